@@ -1,0 +1,24 @@
+#include "engine/net/CurlHandles.h"
+
+#include <mutex>
+
+namespace engine {
+
+void ensureCurlGlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlEasyPtr makeCurlEasy() {
+  ensureCurlGlobalInit();
+  return CurlEasyPtr(curl_easy_init());
+}
+
+void appendCurlHeader(CurlSlistPtr& list, const char* line) {
+  curl_slist* grown = curl_slist_append(list.get(), line);
+  if (grown == nullptr) return;  // out of memory: the old list is still intact and owned
+  (void)list.release();
+  list.reset(grown);
+}
+
+}  // namespace engine

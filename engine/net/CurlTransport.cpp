@@ -1,0 +1,161 @@
+#include "engine/net/CurlTransport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view space = " \t\r\n";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(space);
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+struct CurlTransport::Transfer {
+  WebTransferId id = 0;
+  CurlEasyPtr easy;
+  CurlSlistPtr requestHeaders;
+  std::string body;
+  WebHeaders headers;
+  std::string statusLine;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<Transfer*>(user)->body.append(data, size * count);
+    return size * count;
+  }
+
+  // Called once per header line of every response, redirects and interim answers included;
+  // only the final response's fields are kept.
+  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& self = *static_cast<Transfer*>(user);
+    const std::string_view line = trim(std::string_view(data, size * count));
+    if (line.starts_with("HTTP/")) {
+      self.headers.clear();
+      self.statusLine = line;
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+      self.headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                std::string(trim(line.substr(colon + 1))));
+    }
+    return size * count;
+  }
+};
+
+CurlTransport::CurlTransport() {
+  ensureCurlGlobalInit();
+  multi_.reset(curl_multi_init());
+}
+
+CurlTransport::~CurlTransport() {
+  for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(multi_.get(), transfer->easy.get());
+  transfers_.clear();
+}
+
+WebTransferId CurlTransport::start(const WebRequest& request) {
+  const WebTransferId id = ++lastId_;
+  auto transfer = std::make_unique<Transfer>();
+  transfer->id = id;
+  transfer->easy = makeCurlEasy();
+  if (!multi_ || !transfer->easy) {
+    failedStarts_.push_back({id, WebRequestResult::connectionError("Could not create a transfer")});
+    return id;
+  }
+  CURL* easy = transfer->easy.get();
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  if (request.timeout > 0) {
+    const auto ms = std::max(1L, static_cast<long>(std::lround(request.timeout * 1000.0)));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
+  }
+  if (request.method == WebRequestMethod::Post) {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
+  }
+
+  for (const auto& [name, value] : request.headers) {
+    // "Name;" is curl's way of sending a field with an empty value.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    appendCurlHeader(transfer->requestHeaders, line.c_str());
+  }
+  if (!request.contentType.empty() && !findHeader(request.headers, "Content-Type"))
+    appendCurlHeader(transfer->requestHeaders, ("Content-Type: " + request.contentType).c_str());
+  // Without this curl waits for a "100 Continue" before sending larger bodies.
+  if (!findHeader(request.headers, "Expect")) appendCurlHeader(transfer->requestHeaders, "Expect:");
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->requestHeaders.get());
+
+  if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK) {
+    failedStarts_.push_back({id, WebRequestResult::connectionError("Could not start the transfer")});
+    return id;
+  }
+  transfers_.emplace(id, std::move(transfer));
+  return id;
+}
+
+std::vector<WebTransferCompletion> CurlTransport::poll() {
+  std::vector<WebTransferCompletion> done = std::move(failedStarts_);
+  failedStarts_.clear();
+  if (transfers_.empty()) return done;
+
+  int running = 0;
+  curl_multi_perform(multi_.get(), &running);
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    const CURLcode code = message->data.result;
+    char* raw = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+    auto& transfer = *reinterpret_cast<Transfer*>(raw);
+    long responseCode = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode);
+
+    WebRequestResult result;
+    if (code != CURLE_OK) {
+      result = WebRequestResult::connectionError(transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer
+                                                                                 : curl_easy_strerror(code));
+      result.responseCode = responseCode;
+    } else {
+      result = WebRequestResult::response(responseCode, std::move(transfer.body), std::move(transfer.headers),
+                                          transfer.statusLine);
+    }
+    const WebTransferId id = transfer.id;
+    curl_multi_remove_handle(multi_.get(), easy);
+    transfers_.erase(id);
+    done.push_back({id, std::move(result)});
+  }
+  return done;
+}
+
+void CurlTransport::cancel(WebTransferId id) {
+  std::erase_if(failedStarts_, [id](const WebTransferCompletion& c) { return c.id == id; });
+  const auto it = transfers_.find(id);
+  if (it == transfers_.end()) return;
+  curl_multi_remove_handle(multi_.get(), it->second->easy.get());
+  transfers_.erase(it);
+}
+
+void CurlTransport::waitForActivity(std::chrono::milliseconds timeout) {
+  if (!failedStarts_.empty() || transfers_.empty()) return;
+  int ready = 0;
+  curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(timeout.count()), &ready);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/net/WebRequest.h"
+#include "engine/net/WebRequestOperation.h"
+#include "engine/net/WebTransport.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+// The process-wide web request manager. Main thread only.
+// send() starts a request at once; poll(), called once per frame by the frame loop, advances
+// every transfer without blocking, completes the operations whose transfer ended and then runs
+// their callbacks. Finished operations are released by the manager.
+// The transport is a CurlTransport, made on first use, unless a test installs another.
+class WebRequests {
+ public:
+  static std::shared_ptr<WebRequestOperation> send(WebRequest request);
+  static void poll();
+
+  // Operations in flight.
+  static std::size_t pendingCount();
+
+  // Replaces the transport. Operations in flight on the old one end as aborted.
+  static void setTransport(std::unique_ptr<WebTransport> transport);
+  // Aborts everything in flight and returns to the default transport.
+  static void reset();
+
+ private:
+  friend class WebRequestOperation;
+  static void abort(WebRequestOperation& operation);
+  static void abortAll();
+};
+
+}  // namespace engine
