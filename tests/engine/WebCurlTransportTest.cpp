@@ -1,0 +1,175 @@
+#include "engine/net/CurlTransport.h"
+#include "engine/net/WebRequests.h"
+#include "support/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace engine {
+namespace {
+
+using velquiz::test::LoopbackServer;
+using namespace std::chrono_literals;
+
+// Generous: at 10 ms per idle wait this is a minute, far beyond any loopback answer.
+constexpr int kMaxIterations = 6000;
+
+class WebCurlTransportTest : public ::testing::Test {
+ protected:
+  // Polls until the transfer ends; empty if it never did within the iteration cap.
+  std::optional<WebRequestResult> waitFor(WebTransferId id) {
+    for (int i = 0; i < kMaxIterations; ++i) {
+      for (auto& completion : transport.poll())
+        if (completion.id == id) return std::move(completion.result);
+      transport.waitForActivity(10ms);
+    }
+    return std::nullopt;
+  }
+
+  WebRequestResult run(const WebRequest& request) {
+    auto result = waitFor(transport.start(request));
+    EXPECT_TRUE(result.has_value()) << "transfer never ended: " << request.url;
+    return result.value_or(WebRequestResult{});
+  }
+
+  LoopbackServer server;  // declared first: outlives the transport's connections
+  CurlTransport transport;
+};
+
+TEST_F(WebCurlTransportTest, GetReturnsBodyCodeAndHeaders) {
+  server.get("/hello", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("X-Reply", "yes");
+    response.set_content("hi there", "text/plain");
+  });
+  const auto result = run(WebRequest::Get(server.url("/hello")));
+  EXPECT_EQ(result.status, WebRequestStatus::Success);
+  EXPECT_EQ(result.responseCode, 200);
+  EXPECT_EQ(result.text, "hi there");
+  EXPECT_EQ(result.header("x-reply"), "yes");
+  EXPECT_EQ(result.header("Content-Type"), "text/plain");
+  EXPECT_TRUE(result.error.empty());
+  EXPECT_EQ(transport.activeCount(), 0u);
+}
+
+TEST_F(WebCurlTransportTest, FollowsRedirectsAndKeepsTheFinalHeaders) {
+  server.get("/old", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_header("X-Hop", "old");
+    response.set_redirect(server.url("/new"));
+  });
+  server.get("/new", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("moved", "text/plain");
+  });
+  const auto result = run(WebRequest::Get(server.url("/old")));
+  EXPECT_EQ(result.status, WebRequestStatus::Success);
+  EXPECT_EQ(result.text, "moved");
+  EXPECT_FALSE(result.header("X-Hop").has_value());
+}
+
+TEST_F(WebCurlTransportTest, PostSendsBodyContentTypeAndHeaders) {
+  std::mutex mutex;
+  std::string body, contentType, vd;
+  server.post("/submit", [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex);
+    body = request.body;
+    contentType = request.get_header_value("Content-Type");
+    vd = request.get_header_value("vd");
+    response.status = 201;
+    response.set_content("created", "text/plain");
+  });
+  // Large enough that curl would otherwise wait for "100 Continue".
+  const std::string payload = "{\"score\":15,\"pad\":\"" + std::string(4000, 'x') + "\"}";
+  auto request = WebRequest::Post(server.url("/submit"), payload, "application/json");
+  request.setHeader("vd", "true");
+
+  const auto result = run(request);
+  EXPECT_EQ(result.status, WebRequestStatus::Success);
+  EXPECT_EQ(result.responseCode, 201);
+  EXPECT_EQ(result.text, "created");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(body, payload);
+  EXPECT_EQ(contentType, "application/json");
+  EXPECT_EQ(vd, "true");
+}
+
+TEST_F(WebCurlTransportTest, ErrorStatusIsAProtocolErrorWithItsBody) {
+  const auto result = run(WebRequest::Get(server.url("/nothing-here")));
+  EXPECT_EQ(result.status, WebRequestStatus::ProtocolError);
+  EXPECT_EQ(result.responseCode, 404);
+  EXPECT_EQ(result.error, "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(result.text, "Not Found");
+}
+
+TEST_F(WebCurlTransportTest, ClosedPortIsAConnectionError) {
+  std::string url;
+  {
+    LoopbackServer gone;
+    url = gone.url("/");
+  }
+  const auto result = run(WebRequest::Get(url));
+  EXPECT_EQ(result.status, WebRequestStatus::ConnectionError);
+  EXPECT_EQ(result.responseCode, 0);
+  EXPECT_FALSE(result.error.empty());
+}
+
+TEST_F(WebCurlTransportTest, TimeoutIsAConnectionError) {
+  server.get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+    server.holdUntilReleased();
+    response.set_content("too late", "text/plain");
+  });
+  auto request = WebRequest::Get(server.url("/slow"));
+  request.timeout = 0.2;
+  const auto result = run(request);
+  EXPECT_EQ(result.status, WebRequestStatus::ConnectionError);
+  EXPECT_NE(result.error.find("timed out"), std::string::npos) << result.error;
+  server.release();
+}
+
+TEST_F(WebCurlTransportTest, ASlowTransferDoesNotHoldBackOthersAndCanBeCancelled) {
+  server.get("/slow", [&](const httplib::Request&, httplib::Response&) { server.holdUntilReleased(); });
+  server.get("/fast", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("fast", "text/plain");
+  });
+  const auto slow = transport.start(WebRequest::Get(server.url("/slow")));
+  const auto fast = run(WebRequest::Get(server.url("/fast")));
+  EXPECT_EQ(fast.text, "fast");
+  EXPECT_EQ(transport.activeCount(), 1u);
+
+  transport.cancel(slow);
+  EXPECT_EQ(transport.activeCount(), 0u);
+  server.release();
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(transport.poll().empty());
+}
+
+TEST_F(WebCurlTransportTest, UnusableUrlIsAConnectionError) {
+  const auto result = run(WebRequest::Get("notaprotocol://x"));
+  EXPECT_EQ(result.status, WebRequestStatus::ConnectionError);
+  EXPECT_FALSE(result.error.empty());
+}
+
+TEST_F(WebCurlTransportTest, WebRequestsRunCallbacksOnThePollingThread) {
+  server.get("/ping", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("pong", "text/plain");
+  });
+  auto owned = std::make_unique<CurlTransport>();
+  CurlTransport& curl = *owned;
+  WebRequests::setTransport(std::move(owned));
+
+  std::thread::id callbackThread;
+  auto operation = WebRequests::send(WebRequest::Get(server.url("/ping")));
+  operation->onCompleted([&](const WebRequestOperation&) { callbackThread = std::this_thread::get_id(); });
+  for (int i = 0; i < kMaxIterations && !operation->isDone(); ++i) {
+    WebRequests::poll();
+    if (!operation->isDone()) curl.waitForActivity(10ms);
+  }
+  EXPECT_EQ(operation->result().text, "pong");
+  EXPECT_EQ(callbackThread, std::this_thread::get_id());
+  WebRequests::reset();
+}
+
+}  // namespace
+}  // namespace engine
