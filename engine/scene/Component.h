@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/routines/Routine.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class FieldVisitor;
+class World;
+
+// Base of every scene component. The world calls the lifecycle steps in the order written
+// down in docs/architecture.md; game code overrides the ones it needs.
+class Component : public Object, public std::enable_shared_from_this<Component> {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  // Routines hosted by this component; they stop when it is destroyed or its object deactivated.
+  Coroutine StartCoroutine(Routine routine);
+  void StopCoroutine(const Coroutine& coroutine);
+  void StopCoroutine(const Routine& routine);
+  void StopAllCoroutines();
+
+  // Values set on the component in scene and prefab files (and copied by cloning).
+  virtual void Reflect(FieldVisitor& fields);
+
+  // Receives an operation sent by name to this component's object (send-message).
+  void setMessageHandler(std::string operation, std::function<void(std::string_view)> handler);
+  bool receiveMessage(std::string_view operation, std::string_view argument);
+
+  template <typename T>
+  Ref<T> selfRef() {
+    return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
+  }
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class SceneBuilder;
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  std::map<std::string, std::function<void(std::string_view)>, std::less<>> messageHandlers_;
+};
+
+}  // namespace engine

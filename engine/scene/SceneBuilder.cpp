@@ -1,0 +1,132 @@
+#include "engine/scene/SceneBuilder.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+std::shared_ptr<GameObject> SceneBuilder::build(const nlohmann::json& definition, GameObject* parent) {
+  auto object = buildNode(definition, parent);
+  if (object) builtRoots_.push_back(object.get());
+  return object;
+}
+
+std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& definition, GameObject* parent) {
+  if (!definition.is_object()) {
+    Log::error("Scene object definition is not an object: " + definition.dump());
+    return nullptr;
+  }
+  nlohmann::json def = definition;
+  if (auto prefab = def.find("prefab"); prefab != def.end() && prefab->is_string()) {
+    // An instance of a template: its stored form, with this entry's name and flag on top.
+    auto source = world_.LoadPrefab(prefab->get<std::string>());
+    if (!source) return nullptr;
+    nlohmann::json expanded = serialize(*source);
+    if (def.contains("name")) expanded["name"] = def["name"];
+    if (def.contains("active")) expanded["active"] = def["active"];
+    def = std::move(expanded);
+  }
+
+  auto object = world_.makeObject(def.value("name", std::string("GameObject")));
+  object->activeSelf_ = def.value("active", true);
+  object->template_ = asTemplate_;
+  if (auto id = def.find("__id"); id != def.end() && id->is_number_integer()) byOriginalId_[id->get<int>()] = object.get();
+  if (parent) {
+    object->parent_ = parent;
+    parent->children_.push_back(object);
+  }
+
+  if (auto comps = def.find("components"); comps != def.end() && comps->is_array()) {
+    for (const auto& entry : *comps) {
+      const std::string type = entry.value("type", std::string());
+      auto component = ComponentRegistry::create(type);
+      if (!component) {
+        Log::error("Unknown component type '" + type + "' on '" + object->path() + "'");
+        continue;
+      }
+      component->gameObject_ = object.get();
+      component->enabled_ = entry.value("enabled", true);
+      object->components_.push_back(component);
+      pending_.emplace_back(component, entry.value("fields", nlohmann::json::object()));
+    }
+  }
+  if (auto children = def.find("children"); children != def.end() && children->is_array())
+    for (const auto& child : *children) buildNode(child, object.get());
+  return object;
+}
+
+void SceneBuilder::fillFields() {
+  for (auto& [component, fields] : pending_) {
+    FieldVisitor visitor(FieldVisitor::Mode::Read, fields, *this,
+                         ComponentRegistry::nameOf(*component) + " on '" + component->gameObject().path() + "'");
+    component->Reflect(visitor);
+  }
+  pending_.clear();
+}
+
+GameObject* SceneBuilder::resolve(const nlohmann::json& reference) {
+  if (reference.is_string()) return resolvePath(reference.get<std::string>());
+  if (!reference.is_object()) return nullptr;
+  if (auto id = reference.find("id"); id != reference.end() && id->is_number_integer()) {
+    const int original = id->get<int>();
+    if (auto it = byOriginalId_.find(original); it != byOriginalId_.end()) return it->second;
+    return world_.findByInstanceId(original);
+  }
+  if (auto path = reference.find("ref"); path != reference.end() && path->is_string())
+    return resolvePath(path->get<std::string>());
+  if (auto prefab = reference.find("prefab"); prefab != reference.end() && prefab->is_string())
+    return world_.LoadPrefab(prefab->get<std::string>()).get();
+  return nullptr;
+}
+
+GameObject* SceneBuilder::resolvePath(std::string_view path) {
+  const bool absolute = !path.empty() && path.front() == '/';
+  if (absolute) path.remove_prefix(1);
+  if (!absolute) {
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (GameObject* root : builtRoots_)
+      if (root->name() == first) return rest.empty() ? root : root->findChild(rest);
+  }
+  return world_.findByPath(path);
+}
+
+nlohmann::json SceneBuilder::encode(const GameObject* target) {
+  return InstanceIdWriter{}.encode(target);
+}
+
+nlohmann::json InstanceIdWriter::encode(const GameObject* target) {
+  if (!target) return nullptr;
+  return nlohmann::json{{"id", target->GetInstanceID()}};
+}
+
+nlohmann::json SceneBuilder::serialize(const GameObject& object) {
+  nlohmann::json out;
+  out["name"] = object.name();
+  out["active"] = object.activeSelf();
+  out["__id"] = object.GetInstanceID();
+  nlohmann::json comps = nlohmann::json::array();
+  InstanceIdWriter writer;
+  for (const auto& component : object.components()) {
+    if (component->destroyed()) continue;
+    const std::string type = ComponentRegistry::nameOf(*component);
+    if (type.empty()) {
+      Log::error("Component on '" + object.path() + "' has an unregistered class and is not copied");
+      continue;
+    }
+    nlohmann::json fields = nlohmann::json::object();
+    FieldVisitor visitor(FieldVisitor::Mode::Write, fields, writer, type);
+    component->Reflect(visitor);
+    comps.push_back({{"type", type}, {"enabled", component->enabled()}, {"fields", std::move(fields)}});
+  }
+  out["components"] = std::move(comps);
+  nlohmann::json children = nlohmann::json::array();
+  for (const auto& child : object.children())
+    if (!child->destroyed()) children.push_back(serialize(*child));
+  out["children"] = std::move(children);
+  return out;
+}
+
+}  // namespace engine
