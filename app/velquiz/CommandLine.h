@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velquiz_app {
+
+// Everything the `velquiz` command line can set.
+struct CommandLine {
+  bool headless = false;
+  std::optional<double> runFor;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> assetsDir;
+  std::optional<std::string> settingsFile;
+  std::optional<std::string> deviceId;
+  std::optional<std::string> language;
+  std::optional<std::uint64_t> seed;
+  std::string scene = "scenes/Game";
+};
+
+// Parses argv; on --help or an error prints to the console and returns the exit code to use.
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out);
+
+}  // namespace velquiz_app
