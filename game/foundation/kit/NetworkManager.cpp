@@ -1,0 +1,82 @@
+#include "game/foundation/kit/NetworkManager.h"
+
+#include "engine/net/CurlHandles.h"
+#include "game/foundation/kit/TextDecoding.h"
+
+#include <fstream>
+
+namespace NimbKit {
+namespace {
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+TransferResult<std::string> NetworkManager::Download(const std::string& uri, std::string_view userAgent) {
+  TransferResult<std::string> result;
+  auto easy = engine::makeCurlEasy();
+  if (!easy) {
+    result.error = "Could not create a transfer";
+    return result;
+  }
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  const std::string agent(userAgent);
+  CURL* handle = easy.get();
+  curl_easy_setopt(handle, CURLOPT_URL, uri.c_str());
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &appendBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result.value);
+  if (!agent.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
+
+  const CURLcode code = curl_easy_perform(handle);
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.responseCode);
+  if (code != CURLE_OK) {
+    result.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+    result.value.clear();
+  } else if (result.responseCode >= 400) {
+    result.error = "HTTP error " + std::to_string(result.responseCode);
+  } else {
+    result.success = true;
+  }
+  return result;
+}
+
+TransferResult<std::string> NetworkManager::GetWWW(const std::string& uri) { return Download(uri, USER_AGENT); }
+
+TransferOutcome NetworkManager::SaveLinkToFile(const std::string& uri, const std::filesystem::path& path) {
+  auto download = Download(uri, USER_AGENT);
+  TransferOutcome outcome = download;
+  if (!download.success) return outcome;
+
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(download.value.data(), static_cast<std::streamsize>(download.value.size()));
+  out.close();
+  if (!out) {
+    outcome.success = false;
+    outcome.error = "Could not write " + path.string();
+  }
+  return outcome;
+}
+
+TransferResult<std::string> NetworkManager::DownloadString(const std::string& uri) {
+  auto result = Download(uri);
+  if (result.success) result.value = DecodeText(result.value);
+  return result;
+}
+
+TransferResult<std::vector<std::uint8_t>> NetworkManager::DownloadBytes(const std::string& uri) {
+  auto download = Download(uri);
+  TransferResult<std::vector<std::uint8_t>> result;
+  static_cast<TransferOutcome&>(result) = download;
+  result.value.assign(download.value.begin(), download.value.end());
+  return result;
+}
+
+}  // namespace NimbKit
