@@ -1,0 +1,214 @@
+#include "game/foundation/CryptographyManager.h"
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include <openssl/evp.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/settings/Settings.h"
+#include "engine/text/Utf8.h"
+
+namespace Velquiz {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct CipherContextFree {
+  void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+constexpr std::size_t BlockSize = 16;
+constexpr int PasswordLength = 8;
+// OpenSSL counts lengths in int; large texts go through in pieces of this size.
+constexpr std::size_t Piece = std::size_t{1} << 24;
+
+const unsigned char* bytesOf(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+std::array<unsigned char, 32> keyOf(std::string_view password) {
+  std::array<unsigned char, 32> key{};
+  unsigned int length = 0;
+  EVP_Digest(password.data(), password.size(), key.data(), &length, EVP_sha256(), nullptr);
+  return key;
+}
+
+std::string base64(const unsigned char* data, std::size_t size) {
+  std::string out;
+  out.resize(4 * ((size + 2) / 3));
+  std::size_t written = 0;
+  // Pieces of a multiple of 3 bytes encode to text that simply concatenates.
+  constexpr std::size_t piece = 3 * (Piece / 3);
+  std::vector<unsigned char> buffer(4 * (piece / 3) + 1);
+  for (std::size_t at = 0; at < size; at += piece) {
+    const auto n = std::min(piece, size - at);
+    const int produced = EVP_EncodeBlock(buffer.data(), data + at, static_cast<int>(n));
+    out.replace(written, static_cast<std::size_t>(produced), reinterpret_cast<const char*>(buffer.data()),
+                static_cast<std::size_t>(produced));
+    written += static_cast<std::size_t>(produced);
+  }
+  return out;
+}
+
+bool isBase64Char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// Strict standard Base64: white space is skipped, "=" only as the last one or two
+// characters, length a multiple of four.
+std::optional<Bytes> unbase64(std::string_view text) {
+  std::string compact;
+  compact.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') compact += c;
+  if (compact.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  while (padding < 2 && padding < compact.size() && compact[compact.size() - 1 - padding] == '=') ++padding;
+  for (std::size_t i = 0; i + padding < compact.size(); ++i)
+    if (!isBase64Char(compact[i])) return std::nullopt;
+  Bytes out(compact.size() / 4 * 3);
+  std::size_t written = 0;
+  constexpr std::size_t piece = 4 * (Piece / 4);
+  for (std::size_t at = 0; at < compact.size(); at += piece) {
+    const auto n = std::min(piece, compact.size() - at);
+    const int produced = EVP_DecodeBlock(out.data() + written, bytesOf(compact) + at, static_cast<int>(n));
+    if (produced < 0) return std::nullopt;
+    written += static_cast<std::size_t>(produced);
+  }
+  // EVP_DecodeBlock counts the padding as zero bytes.
+  out.resize(written - padding);
+  return out;
+}
+
+// Runs the whole input through an initialised cipher context; nullopt when it refuses
+// (for deciphering, a failed padding check).
+std::optional<Bytes> runCipher(EVP_CIPHER_CTX* context, const unsigned char* data, std::size_t size) {
+  Bytes out(size + BlockSize);
+  std::size_t written = 0;
+  for (std::size_t at = 0; at < size; at += Piece) {
+    const auto n = std::min(Piece, size - at);
+    int produced = 0;
+    if (EVP_CipherUpdate(context, out.data() + written, &produced, data + at, static_cast<int>(n)) != 1)
+      return std::nullopt;
+    written += static_cast<std::size_t>(produced);
+  }
+  int produced = 0;
+  if (EVP_CipherFinal_ex(context, out.data() + written, &produced) != 1) return std::nullopt;
+  out.resize(written + static_cast<std::size_t>(produced));
+  return out;
+}
+
+std::optional<Bytes> cipher(bool encrypt, std::string_view password, const unsigned char* data, std::size_t size) {
+  const auto key = keyOf(password);
+  const std::array<unsigned char, BlockSize> iv{};
+  CipherContext context(EVP_CIPHER_CTX_new());
+  if (!context || EVP_CipherInit_ex2(context.get(), EVP_aes_256_cbc(), key.data(), iv.data(), encrypt ? 1 : 0,
+                                     nullptr) != 1)
+    return std::nullopt;
+  return runCipher(context.get(), data, size);
+}
+
+// Decodes bytes as UTF-8 the forgiving way: malformed sequences become U+FFFD.
+std::string utf8Text(const Bytes& bytes) {
+  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t pos = 0; pos < raw.size();) {
+    const std::size_t start = pos;
+    const char32_t codePoint = engine::DecodeUtf8(raw, pos);
+    if (codePoint == 0xFFFD && raw.substr(start, pos - start) != "\xEF\xBF\xBD") {
+      engine::AppendUtf8(out, 0xFFFD);
+    } else {
+      out.append(raw.substr(start, pos - start));
+    }
+  }
+  return out;
+}
+
+std::string setting(const char* key) {
+  std::string value = engine::Settings::getString(key);
+  if (value.empty()) engine::Log::error(std::string("CryptographyManager: the setting ") + key + " is missing");
+  return value;
+}
+
+}  // namespace
+
+CryptographyManager& CryptographyManager::instance() {
+  static CryptographyManager shared;
+  return shared;
+}
+
+CryptographyManager::CryptographyManager()
+    : _dataSalt(setting("cryptoDataSalt")),
+      _passwSalt(setting("cryptoPasswordSalt")),
+      _passwordDictionary(setting("cryptoPasswordAlphabet")) {}
+
+std::string CryptographyManager::EncryptString(std::string_view plainText, std::string_view password) const {
+  const auto cipherText = cipher(true, password, bytesOf(plainText), plainText.size());
+  if (!cipherText) {
+    // Only a broken crypto library gets here.
+    engine::Log::error("CryptographyManager: encryption failed");
+    return {};
+  }
+  return base64(cipherText->data(), cipherText->size());
+}
+
+std::optional<std::string> CryptographyManager::DecryptString(std::string_view cipherText,
+                                                              std::string_view password) const {
+  const auto raw = unbase64(cipherText);
+  if (!raw || raw->empty() || raw->size() % BlockSize != 0) return std::nullopt;
+  const auto plain = cipher(false, password, raw->data(), raw->size());
+  if (!plain) return std::nullopt;
+  return utf8Text(*plain);
+}
+
+std::string CryptographyManager::ToBase64(std::string_view str) const {
+  std::string out = base64(bytesOf(str), str.size());
+  for (auto& c : out)
+    if (c == '/') c = '-';
+  return out;
+}
+
+std::string CryptographyManager::PassCryptography(std::string_view data) const {
+  return CalculateMD5Hash(std::string(data) + _dataSalt);
+}
+
+std::string CryptographyManager::CalculateMD5Hash(std::string_view input) const {
+  std::string ascii;
+  ascii.reserve(input.size());
+  for (std::size_t pos = 0; pos < input.size();) {
+    const char32_t codePoint = engine::DecodeUtf8(input, pos);
+    ascii += codePoint < 0x80 ? static_cast<char>(codePoint) : '?';
+  }
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  EVP_Digest(ascii.data(), ascii.size(), digest.data(), &length, EVP_md5(), nullptr);
+  return StringComposer(std::span<const unsigned char>(digest.data(), length));
+}
+
+std::string CryptographyManager::StringComposer(std::span<const unsigned char> hash) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(hash.size() * 2);
+  for (const unsigned char b : hash) {
+    out += digits[b >> 4];
+    out += digits[b & 0x0F];
+  }
+  return out;
+}
+
+std::string CryptographyManager::GetSolt() const { return _passwSalt; }
+
+std::string CryptographyManager::GeneratePassword() const {
+  if (_passwordDictionary.empty()) return {};
+  const int size = static_cast<int>(_passwordDictionary.size());
+  std::string out;
+  for (int i = 0; i < PasswordLength; ++i)
+    out += _passwordDictionary[static_cast<std::size_t>(engine::Random::range(0, size))];
+  return out;
+}
+
+}  // namespace Velquiz

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Velquiz {
+
+// Cipher, digest and encoding steps of the game: AES-256-CBC text encryption keyed by a
+// password, a file-name-safe Base64, a salted MD5 digest and a password generator.
+// Salts and the password alphabet are build settings. Stateless; calls are independent.
+class CryptographyManager {
+ public:
+  static CryptographyManager& instance();
+
+  // Base64 of AES-256-CBC/PKCS#7 ciphertext; key = SHA-256 of the password, IV = 16 zero
+  // bytes. Never fails.
+  std::string EncryptString(std::string_view plainText, std::string_view password) const;
+  // The inverse. Text that is not Base64, or fails the padding check (wrong password,
+  // damaged text), gives nullopt: a result the caller has to look at, since failures are
+  // not thrown here. Bytes that are not UTF-8 come back as U+FFFD.
+  std::optional<std::string> DecryptString(std::string_view cipherText, std::string_view password) const;
+  // Standard Base64 of the text with "/" turned into "-", for file names.
+  std::string ToBase64(std::string_view str) const;
+  // Upper-case hex MD5 of data + the data salt.
+  std::string PassCryptography(std::string_view data) const;
+  std::string GetSolt() const;
+  // 8 characters drawn uniformly from the password alphabet with engine::Random.
+  std::string GeneratePassword() const;
+
+ private:
+  CryptographyManager();
+  // MD5 of the text's ASCII form (every other character becomes "?").
+  std::string CalculateMD5Hash(std::string_view input) const;
+  static std::string StringComposer(std::span<const unsigned char> hash);
+
+  friend struct CryptographyManagerTestAccess;
+
+  std::string _dataSalt;
+  std::string _passwSalt;
+  std::string _passwordDictionary;
+};
+
+}  // namespace Velquiz
