@@ -32,7 +32,8 @@ std::size_t writeChunk(char* data, std::size_t size, std::size_t count, void* us
     progress.percentage = length > 0 ? static_cast<int>(sink.received * 100 / length) : 0;
     (*sink.onProgress)(progress);
   }
-  return bytes;
+  // A cancel asked for from the progress callback takes effect before the next chunk.
+  return sink.cancelRequested->load() ? 0 : bytes;
 }
 
 // Also called while no data flows, so a cancel is noticed on a stalled connection.
@@ -108,7 +109,7 @@ DownloadCompletion FileDownloader::transfer(const std::string& address, const st
   const CURLcode code = curl_easy_perform(handle);
   sink.file.close();
   std::error_code ignored;
-  if (code == CURLE_ABORTED_BY_CALLBACK && cancelRequested_.load()) {
+  if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR) && cancelRequested_.load()) {
     completion.cancelled = true;
   } else if (code != CURLE_OK) {
     completion.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
