@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace Velquiz {
+
+// Small helpers shared by the whole game.
+class Extensions {
+ public:
+  // Raises the event only when somebody listens.
+  static void SafeInvoke(const engine::Event<>& e) {
+    if (e.hasSubscribers()) e.invoke();
+  }
+  template <typename T>
+  static void SafeInvoke(const engine::Event<T>& e, T val) {
+    if (e.hasSubscribers()) e.invoke(std::move(val));
+  }
+
+  // Forward Fisher-Yates shuffle on the engine's random generator: every order equally likely.
+  template <typename T>
+  static void Shuffle(std::vector<T>& ts) {
+    const int n = static_cast<int>(ts.size());
+    for (int i = 0; i + 1 < n; ++i) {
+      const int j = engine::Random::range(i, n);
+      std::swap(ts[static_cast<std::size_t>(i)], ts[static_cast<std::size_t>(j)]);
+    }
+  }
+
+  // Short number text with a magnitude suffix: 1500 -> "1.5K", 2500000 -> "2.5M".
+  static std::string ToStringShorten(double value);
+  static std::string ToStringShorten(int value) { return ToStringShorten(static_cast<double>(value)); }
+  static std::string ToStringShorten(std::int64_t value) { return ToStringShorten(static_cast<double>(value)); }
+
+  // Clock-style text of a span: "45", "2:7", "1:0:5" (days are ignored).
+  static std::string ToStringFormatted(std::chrono::seconds ts);
+
+  // Activates or deactivates `go` after `delay` seconds of game time (if it still exists then).
+  static void SetActive(engine::GameObject& go, bool state, float delay);
+
+  // Replaces `objectTo` by `thisObj` when both are of exactly the same run-time type.
+  template <typename Base, typename T>
+  static void CopyConvertedTo(const std::shared_ptr<Base>& thisObj, std::shared_ptr<T>& objectTo) {
+    if (thisObj && objectTo && typeid(*thisObj) == typeid(*objectTo)) {
+      objectTo = std::dynamic_pointer_cast<T>(thisObj);
+      return;
+    }
+    logInvalidSettings(objectTo ? typeid(*objectTo).name() : typeid(T).name());
+  }
+
+ private:
+  static std::string _Shorten(double value);
+  static void logInvalidSettings(const char* typeName);
+};
+
+}  // namespace Velquiz
