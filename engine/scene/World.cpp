@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/net/WebRequests.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneBuilder.h"
 
@@ -389,6 +390,7 @@ void World::stepFrame(double realDelta) {
   runHooks(FramePhase::Input);
   deliverPostedMessages();
   runHooks(FramePhase::Network);
+  WebRequests::poll();
   runStarts();
   runUpdates(false);
   routines_.step();

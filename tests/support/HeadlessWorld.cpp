@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/net/WebRequests.h"
 #include "engine/time/Clock.h"
 
 namespace testing_support {
@@ -30,6 +31,7 @@ HeadlessWorldTest::HeadlessWorldTest() {
 
 HeadlessWorldTest::~HeadlessWorldTest() {
   world_.reset();
+  engine::WebRequests::reset();
   engine::DeviceInfo::resetOverrides();
   engine::Log::setStderrEnabled(true);
 }

@@ -1,15 +1,3 @@
-// The support library is compiled without cpp-httplib's pkg-config flags, while the shared
-// library and the test programs use them; httplib::Request's layout depends on them.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-
 #include "support/LoopbackServer.h"
 
 #include <stdexcept>
