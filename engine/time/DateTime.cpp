@@ -89,7 +89,7 @@ std::string DateTime::ToIsoString() const {
   rest %= 60 * kTicksPerSecond;
   const int second = static_cast<int>(rest / kTicksPerSecond);
   const int fraction = static_cast<int>(rest % kTicksPerSecond);
-  char buffer[40];
+  char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%07dZ", year, month, day, hour, minute, second,
                 fraction);
   return buffer;

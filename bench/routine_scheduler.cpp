@@ -1,0 +1,41 @@
+// Cost of one frame with many live delayed actions waiting on the scheduler.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "game/foundation/Coroutines.h"
+
+namespace {
+
+void BM_FrameWithDelayedActions(benchmark::State& state) {
+  engine::Log::setStderrEnabled(false);
+  const int live = static_cast<int>(state.range(0));
+  engine::World world(std::make_unique<engine::SimulatedClock>());
+  int fired = 0;
+  // Far enough in the future that none fires while the frames are measured.
+  for (int i = 0; i < live; ++i) Velquiz::Coroutines::ActionDelayed([&fired] { ++fired; }, 1.0e6f);
+  for (auto _ : state) world.stepFrame(1.0 / 60.0);
+  state.counters["live"] = static_cast<double>(world.routines().liveCount());
+  state.SetItemsProcessed(state.iterations() * live);
+  benchmark::DoNotOptimize(fired);
+}
+BENCHMARK(BM_FrameWithDelayedActions)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ScheduleAndFire(benchmark::State& state) {
+  engine::Log::setStderrEnabled(false);
+  engine::World world(std::make_unique<engine::SimulatedClock>());
+  int fired = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) Velquiz::Coroutines::ActionDelayed([&fired] { ++fired; });
+    world.stepFrame(1.0 / 60.0);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+  benchmark::DoNotOptimize(fired);
+}
+BENCHMARK(BM_ScheduleAndFire)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
