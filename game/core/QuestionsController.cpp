@@ -45,12 +45,14 @@ void QuestionsController::AwakeSingleton() {
 
 void QuestionsController::ReadData(const std::vector<std::string>& assets) {
   for (const auto& path : assets)
-    if (const auto text = LoadBank(path)) Append(questions_, QuestionBankReaders::ReadJsonBank(AssetName(path), *text).questions);
+    if (const auto text = LoadBank(path))
+      Append(questions_, QuestionBankReaders::ReadJsonBank(AssetName(path), *text).questions);
 }
 
 void QuestionsController::ReadCsvData(const std::vector<std::string>& assets) {
   for (const auto& path : assets)
-    if (const auto text = LoadBank(path)) Append(questions_, QuestionBankReaders::ReadCsvBank(AssetName(path), *text).questions);
+    if (const auto text = LoadBank(path))
+      Append(questions_, QuestionBankReaders::ReadCsvBank(AssetName(path), *text).questions);
 }
 
 }  // namespace Velquiz
