@@ -23,7 +23,9 @@ std::string toCompactJson(const nlohmann::json& value);
 // nlohmann widens floats to double, which would write 0.10000000149011612.
 nlohmann::json floatJson(float value);
 
-// A value as JSON, with a top-level float written in its shortest form.
+// A value as JSON, with a top-level float written in its shortest form. Float fields of
+// records keep nlohmann's widened form unless their to_json uses floatJson; both read
+// back equal.
 template <class T>
 nlohmann::json toJsonValue(const T& value) {
   if constexpr (std::is_same_v<T, float>) {
@@ -61,8 +63,11 @@ T fromJsonValue(const nlohmann::json& j) {
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!j.is_number()) throw JsonMappingError("expected a number, got " + std::string(j.type_name()));
     const double v = j.get<double>();
-    if (std::isfinite(v) && std::abs(v) > static_cast<double>(std::numeric_limits<T>::max()))
-      throw JsonMappingError("number out of range: " + j.dump());
+    if constexpr (std::is_same_v<T, float>) {
+      // Beyond this a double no longer rounds to the largest float.
+      const double overflow = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+      if (std::isfinite(v) && std::abs(v) >= overflow) throw JsonMappingError("number out of range: " + j.dump());
+    }
     return static_cast<T>(v);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) throw JsonMappingError("expected a string, got " + std::string(j.type_name()));

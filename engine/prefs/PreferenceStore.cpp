@@ -225,6 +225,8 @@ struct Shared {
   std::mutex mutex;
   std::optional<std::filesystem::path> path;
   std::unique_ptr<PreferenceStore> store;
+  // The file the store was opened for (the store itself may have fallen back to memory).
+  std::filesystem::path openedFor;
 };
 
 Shared& shared() {
@@ -237,9 +239,11 @@ Shared& shared() {
 PreferenceStore& PreferenceStore::instance() {
   auto& s = shared();
   std::lock_guard lock(s.mutex);
-  if (!s.store) {
-    const auto file = s.path ? *s.path : DeviceInfo::persistentDataPath() / DefaultFileName;
+  auto file = s.path ? *s.path : DeviceInfo::persistentDataPath() / DefaultFileName;
+  if (!s.store || file != s.openedFor) {
+    s.store.reset();
     s.store = std::make_unique<PreferenceStore>(file);
+    s.openedFor = std::move(file);
   }
   return *s.store;
 }

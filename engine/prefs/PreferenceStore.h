@@ -16,9 +16,11 @@ class PreferenceStore {
  public:
   static constexpr std::string_view DefaultFileName = "prefs.sqlite3";
 
-  // The process-wide store, opened on first use in the persistent data folder.
+  // The process-wide store, opened on first use in the persistent data folder. It follows
+  // the data folder: when DeviceInfo's folder changes (tests), the next call reopens the
+  // store there, and earlier references become invalid.
   static PreferenceStore& instance();
-  // Reopens the process-wide store on another file. Earlier references become invalid.
+  // Puts the process-wide store on another file. Earlier references become invalid.
   static void setPath(std::filesystem::path file);
   // Closes the process-wide store and forgets the path (tests).
   static void reset();

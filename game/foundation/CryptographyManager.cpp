@@ -25,7 +25,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 constexpr std::size_t BlockSize = 16;
 constexpr int PasswordLength = 8;
 // OpenSSL counts lengths in int; large texts go through in pieces of this size.
-constexpr std::size_t Piece = std::size_t{1} << 24;
+constexpr std::size_t Piece = std::size_t{1} << 20;
 
 const unsigned char* bytesOf(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
@@ -114,9 +114,13 @@ std::optional<Bytes> cipher(bool encrypt, std::string_view password, const unsig
 // Decodes bytes as UTF-8 the forgiving way: malformed sequences become U+FFFD.
 std::string utf8Text(const Bytes& bytes) {
   const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::string out;
+  // Stored texts are almost always plain ASCII JSON: copy those runs whole.
+  std::size_t pos = 0;
+  while (pos < raw.size() && static_cast<unsigned char>(raw[pos]) < 0x80) ++pos;
+  std::string out(raw.substr(0, pos));
+  if (pos == raw.size()) return out;
   out.reserve(raw.size());
-  for (std::size_t pos = 0; pos < raw.size();) {
+  while (pos < raw.size()) {
     const std::size_t start = pos;
     const char32_t codePoint = engine::DecodeUtf8(raw, pos);
     if (codePoint == 0xFFFD && raw.substr(start, pos - start) != "\xEF\xBF\xBD") {

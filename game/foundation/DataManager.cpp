@@ -17,8 +17,21 @@ std::unique_ptr<DataManager> DataManager::_instance;
 std::optional<std::string> DataManager::_prefix;
 bool DataManager::_isPrefixSet = true;
 
+namespace {
+// The data folder the shared instance was created for.
+std::filesystem::path& instanceFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+}  // namespace
+
 DataManager& DataManager::instance() {
-  if (!_instance) _instance.reset(new DataManager());
+  // A new data folder (tests switch it) means other files, so the caches start over.
+  auto folder = engine::DeviceInfo::persistentDataPath();
+  if (!_instance || folder != instanceFolder()) {
+    _instance.reset(new DataManager());
+    instanceFolder() = std::move(folder);
+  }
   return *_instance;
 }
 
@@ -123,8 +136,8 @@ void DataManager::Save(long double data, std::string_view filename) { WriteFile(
 
 void DataManager::Save(double data, std::string_view filename) { WriteFile(engine::formatNumber(data), filename); }
 
-void DataManager::Save(engine::DateTimeTicks data, std::string_view filename) {
-  SaveByString_(engine::ToString(data), filename);
+void DataManager::Save(engine::DateTime data, std::string_view filename) {
+  SaveByString_(data.ToIsoString(), filename);
 }
 
 void DataManager::Save(engine::TimeSpanTicks data, std::string_view filename) {
@@ -162,10 +175,11 @@ double DataManager::LoadDouble(std::string_view filename) {
   return 0;
 }
 
-engine::DateTimeTicks DataManager::LoadDateTime(std::string_view filename) {
+engine::DateTime DataManager::LoadDateTime(std::string_view filename) {
   const auto text = LoadValueString(filename);
-  if (!text) return {};
-  return engine::ParseDateTime(*text).value_or(engine::DateTimeTicks{});
+  engine::DateTime date;
+  if (!text || !engine::DateTime::TryParseIso(*text, date)) return {};
+  return date;
 }
 
 engine::TimeSpanTicks DataManager::LoadTimeSpan(std::string_view filename) {

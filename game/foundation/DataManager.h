@@ -17,8 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/json/DateTimeTicks.h"
 #include "engine/json/JsonMapping.h"
+#include "engine/json/TimeSpanTicks.h"
+#include "engine/time/DateTime.h"
 
 namespace Velquiz {
 
@@ -29,7 +30,7 @@ namespace Velquiz {
 //
 // Type mapping: a list or array is std::vector (LoadArray and LoadList both give one);
 // decimal is long double, written in its shortest exact text so that it reads back equal;
-// dates and spans are engine::DateTimeTicks and engine::TimeSpanTicks. Lists are written
+// dates are engine::DateTime (kept in its ISO form) and spans engine::TimeSpanTicks. Lists are written
 // as {"array":[...]} and single values as {"value":...}, built straight from the data.
 //
 // A file that cannot be deciphered (the device identifier changed, damaged text) reads as
@@ -44,7 +45,8 @@ class DataManager {
   static constexpr std::string_view KEY_DICT_INT_ = "_dictInt";
   static constexpr std::string_view KEY_DICT_STR_ = "_dictStr";
 
-  // The shared instance, created on first use. Do not keep the reference across Dispose().
+  // The shared instance, created on first use and again when the data folder changes.
+  // Do not keep the reference across Dispose().
   static DataManager& instance();
   // Forgets the shared instance; the next one reloads its caches from the files.
   static void Dispose();
@@ -72,14 +74,14 @@ class DataManager {
   // decimal
   void Save(long double data, std::string_view filename);
   void Save(double data, std::string_view filename);
-  void Save(engine::DateTimeTicks data, std::string_view filename);
+  void Save(engine::DateTime data, std::string_view filename);
   void Save(engine::TimeSpanTicks data, std::string_view filename);
 
   template <class T>
   T Load(std::string_view filename);
   long double LoadDecimal(std::string_view filename);
   double LoadDouble(std::string_view filename);
-  engine::DateTimeTicks LoadDateTime(std::string_view filename);
+  engine::DateTime LoadDateTime(std::string_view filename);
   engine::TimeSpanTicks LoadTimeSpan(std::string_view filename);
 
   // A list-like `data` is written as {"array":[...]}, anything else as its own JSON.
@@ -197,7 +199,9 @@ std::vector<T> DataManager::DeserealizeArray(std::string_view json) {
 template <class T>
   requires(!std::is_array_v<T>)
 void DataManager::Save(const T& data, std::string_view filename) {
-  if constexpr (std::is_same_v<T, engine::DateTimeTicks> || std::is_same_v<T, engine::TimeSpanTicks>) {
+  if constexpr (std::is_same_v<T, engine::DateTime>) {
+    SaveByString_(data.ToIsoString(), filename);
+  } else if constexpr (std::is_same_v<T, engine::TimeSpanTicks>) {
     SaveByString_(engine::ToString(data), filename);
   } else {
     WriteFile(Serealize(data), filename);
@@ -222,7 +226,7 @@ void DataManager::Save(const T (&data)[N], std::string_view filename) {
 
 template <class T>
 T DataManager::Load(std::string_view filename) {
-  if constexpr (std::is_same_v<T, engine::DateTimeTicks>) {
+  if constexpr (std::is_same_v<T, engine::DateTime>) {
     return LoadDateTime(filename);
   } else if constexpr (std::is_same_v<T, long double>) {
     return LoadDecimal(filename);

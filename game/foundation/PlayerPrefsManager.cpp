@@ -55,25 +55,24 @@ bool PlayerPrefsManager::GetBool(std::string_view key, bool defaultValue) {
   return store().getInt(Key_(key), defaultValue ? 1 : 0) == 1;
 }
 
-void PlayerPrefsManager::SetDateTime(std::string_view key, engine::DateTimeTicks dt) {
-  store().setString(Key_(std::string(key) + "_dt"), engine::formatNumber(dt.ticks));
+void PlayerPrefsManager::SetDateTime(std::string_view key, engine::DateTime dt) {
+  store().setString(Key_(std::string(key) + "_dt"), engine::formatNumber(dt.Ticks()));
 }
 
-engine::DateTimeTicks PlayerPrefsManager::GetDateTime(std::string_view key) {
-  return GetDateTime(key, engine::DateTimeTicks::utcNow());
+engine::DateTime PlayerPrefsManager::GetDateTime(std::string_view key) {
+  return GetDateTime(key, engine::DateTime::UtcNow());
 }
 
-engine::DateTimeTicks PlayerPrefsManager::GetDateTime(std::string_view key, engine::DateTimeTicks dtDefault) {
+engine::DateTime PlayerPrefsManager::GetDateTime(std::string_view key, engine::DateTime dtDefault) {
   const std::string storedKey = Key_(std::string(key) + "_dt");
   if (!store().hasKey(storedKey)) return dtDefault;
   const std::string text = store().getString(storedKey);
   const auto ticks = engine::parseInt64(text);
-  const auto date = ticks ? engine::DateTimeTicks::fromTicks(*ticks) : std::nullopt;
-  if (!date) {
+  if (!ticks || *ticks < 0 || *ticks > engine::DateTime::kMaxTicks) {
     engine::Log::warning("PlayerPrefsManager: " + storedKey + " is not a tick count: " + text);
     return dtDefault;
   }
-  return *date;
+  return engine::DateTime(*ticks);
 }
 
 bool PlayerPrefsManager::HasKey(std::string_view key) { return store().hasKey(Key_(key)); }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/json/DateTimeTicks.h"
+#include "engine/time/DateTime.h"
 
 namespace Velquiz {
 
@@ -25,11 +25,11 @@ class PlayerPrefsManager {
   static double GetDouble(std::string_view key, double defaultValue);
   static void SetBool(std::string_view key, bool value);
   static bool GetBool(std::string_view key, bool defaultValue);
-  static void SetDateTime(std::string_view key, engine::DateTimeTicks dt);
+  static void SetDateTime(std::string_view key, engine::DateTime dt);
   // The current UTC time when nothing is stored.
-  static engine::DateTimeTicks GetDateTime(std::string_view key);
+  static engine::DateTime GetDateTime(std::string_view key);
   // A stored text that is not a valid tick count also gives dtDefault, with a warning.
-  static engine::DateTimeTicks GetDateTime(std::string_view key, engine::DateTimeTicks dtDefault);
+  static engine::DateTime GetDateTime(std::string_view key, engine::DateTime dtDefault);
 
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
