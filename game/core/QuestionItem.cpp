@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/QuestionTimeController.h"
+
 namespace Velquiz {
 namespace {
 
@@ -42,6 +44,12 @@ std::array<std::string, 3> QuestionItem::incorrect_answers() const {
 std::array<std::string, 4> QuestionItem::GetAnswers() const {
   return {CORRECT, WrongAnswer1, WrongAnswer2, WrongAnswer3};
 }
+
+void QuestionItem::SetTimeShowedNow() const { QuestionTimeController::SetLastShow(QID); }
+
+bool QuestionItem::IsAllowedByTime(int hours) const { return QuestionTimeController::IsOlderThan(QID, hours); }
+
+std::int64_t QuestionItem::LastShowTime() const { return QuestionTimeController::GetLastShow(QID); }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
   while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);

@@ -32,7 +32,13 @@ struct QuestionItem {
   // The correct answer first, then the three wrong ones.
   std::array<std::string, 4> GetAnswers() const;
 
-  // Question history (last show time by QID) is added next to these members.
+  // Question history by QID (QuestionTimeController).
+  // Records this question as shown now.
+  void SetTimeShowedNow() const;
+  // Never shown, or last shown more than `hours` hours ago.
+  bool IsAllowedByTime(int hours) const;
+  // Last show time in the binary date-time form; 0 when never shown.
+  std::int64_t LastShowTime() const;
 };
 
 // A decimal integer as bank texts write it: optional white space around, optional sign.

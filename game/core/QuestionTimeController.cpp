@@ -1,0 +1,75 @@
+#include "game/core/QuestionTimeController.h"
+
+#include <utility>
+
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "game/foundation/Coroutines.h"
+
+namespace Velquiz {
+
+void QuestionTimeController::SetLastShow(std::string_view qid) { SetLastShow(qid, engine::DateTime::UtcNow()); }
+
+void QuestionTimeController::SetLastShow(std::string_view qid, engine::DateTime time) {
+  map().insert_or_assign(std::string(qid), time.ToBinary());
+  Save_();
+}
+
+bool QuestionTimeController::IsOlderThan(std::string_view qid, int hours) {
+  const auto& history = map();
+  const auto it = history.find(qid);
+  if (it == history.end()) return true;
+  // Whole ticks, so the limit is exact to the tick.
+  const std::int64_t limit = engine::DateTime::UtcNow().Ticks() - hours * engine::DateTime::kTicksPerHour;
+  return limit > engine::DateTime::FromBinary(it->second).Ticks();
+}
+
+std::int64_t QuestionTimeController::GetLastShow(std::string_view qid) {
+  const auto& history = map();
+  const auto it = history.find(qid);
+  return it == history.end() ? 0 : it->second;
+}
+
+const QuestionTimeController::Map& QuestionTimeController::data() { return map(); }
+
+void QuestionTimeController::setData(Map value) {
+  registerTeardown();
+  data_ = std::move(value);
+  Save_();
+}
+
+QuestionTimeController::Map& QuestionTimeController::map() {
+  registerTeardown();
+  if (!data_) data_ = DataManager::instance().LoadDictionary<std::string, std::int64_t>(KEY_DICT);
+  return *data_;
+}
+
+void QuestionTimeController::Save_() {
+  const int frame = engine::Time::frameCount();
+  if (saveFrame_ == frame) {
+    // Already written in this frame: the flush scheduled by that write picks this up.
+    isChanged = true;
+    return;
+  }
+  DataManager::instance().SaveDictionary(map(), KEY_DICT);
+  savetime = engine::Time::time();
+  saveFrame_ = frame;
+  isChanged = false;
+  Coroutines::ActionDelayed([] {
+    if (isChanged) Save_();
+  });
+}
+
+void QuestionTimeController::registerTeardown() {
+  if (teardownRegistered_) return;
+  teardownRegistered_ = true;
+  // A new world is a new run: it reloads the history from the store.
+  engine::World::addTeardownHook([] {
+    data_.reset();
+    savetime = -1.0f;
+    saveFrame_ = -1;
+    isChanged = false;
+  });
+}
+
+}  // namespace Velquiz
