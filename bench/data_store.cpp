@@ -1,0 +1,90 @@
+// Saving a large dictionary through the data store (text form, cipher, Base64, atomic
+// file replace) beside the cipher and Base64 alone on the same plain text.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
+#include "game/foundation/CryptographyManager.h"
+#include "game/foundation/DataManager.h"
+
+namespace {
+
+constexpr const char* DeviceId = "bench-device-0001";
+
+// A data folder of its own for the run, removed at exit.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velquiz-bench-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+    engine::Log::setStderrEnabled(false);
+    engine::DeviceInfo::setPersistentDataPath(path_);
+    engine::DeviceInfo::setDeviceUniqueIdentifier(DeviceId);
+  }
+  ~BenchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void useBenchFolder() { static BenchFolder folder; }
+
+// Question-history shaped: question ids to tick counts.
+const std::map<std::string, std::int64_t>& history() {
+  static const auto dict = [] {
+    std::map<std::string, std::int64_t> d;
+    for (std::int64_t i = 0; i < 100'000; ++i) d.emplace(std::to_string(1000 + i), 638'700'000'000'000'000 + i * 7919);
+    return d;
+  }();
+  return dict;
+}
+
+const std::string& historyText() {
+  static const std::string text = Velquiz::DataManager::SerealizeDictionary(history());
+  return text;
+}
+
+void BM_SaveDictionary(benchmark::State& state) {
+  useBenchFolder();
+  auto& store = Velquiz::DataManager::instance();
+  for (auto _ : state) store.SaveDictionary(history(), "questionTime");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * historyText().size()));
+  state.counters["entries"] = static_cast<double>(history().size());
+}
+BENCHMARK(BM_SaveDictionary)->Unit(benchmark::kMillisecond);
+
+void BM_SerealizeDictionary(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Velquiz::DataManager::SerealizeDictionary(history()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * historyText().size()));
+}
+BENCHMARK(BM_SerealizeDictionary)->Unit(benchmark::kMillisecond);
+
+void BM_EncryptStringAndBase64(benchmark::State& state) {
+  const auto& crypto = Velquiz::CryptographyManager::instance();
+  for (auto _ : state) benchmark::DoNotOptimize(crypto.EncryptString(historyText(), DeviceId));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * historyText().size()));
+}
+BENCHMARK(BM_EncryptStringAndBase64)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDictionary(benchmark::State& state) {
+  useBenchFolder();
+  auto& store = Velquiz::DataManager::instance();
+  store.SaveDictionary(history(), "questionTime");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(store.LoadDictionary<std::string, std::int64_t>("questionTime"));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * historyText().size()));
+}
+BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
