@@ -1,0 +1,87 @@
+#include "game/services/RemoteValueParsing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace Velquiz {
+namespace {
+
+// The white space a number may be surrounded by: tab to carriage return, and space.
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view space = " \t\n\v\f\r";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// [digits][.digits][(e|E)[sign]digits], with at least one digit before the exponent.
+bool isPlainFloat(std::string_view text) {
+  std::size_t i = 0;
+  std::size_t mantissaDigits = 0;
+  while (i < text.size() && isDigit(text[i])) ++i, ++mantissaDigits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && isDigit(text[i])) ++i, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t exponentStart = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    if (i == exponentStart) return false;
+  }
+  return i == text.size();
+}
+
+}  // namespace
+
+int ParseRemoteInt32(std::string_view text) {
+  text = trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !std::all_of(text.begin(), text.end(), isDigit)) return 0;
+  // Read as the magnitude with its sign put back, so that the smallest value fits too.
+  long long magnitude = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return 0;
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return 0;
+  return static_cast<int>(value);
+}
+
+float ParseRemoteSingle(std::string_view raw) {
+  std::string replaced(raw);
+  std::replace(replaced.begin(), replaced.end(), ',', '.');
+  std::string_view text = trim(replaced);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (equalsIgnoringCase(text, "Infinity"))
+    return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  if (equalsIgnoringCase(text, "NaN")) return std::numeric_limits<float>::quiet_NaN();
+  if (!isPlainFloat(text)) return 0.0f;
+  float value = 0.0f;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Too large for a single (or too small to be told from zero) is no number either.
+  if (ec != std::errc() || ptr != text.data() + text.size()) return 0.0f;
+  return negative ? -value : value;
+}
+
+}  // namespace Velquiz

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace Velquiz {
+
+// One call wired in the scene: an operation, with an optional text argument, delivered to
+// the object of that name (or path) through send-message.
+struct SceneCall {
+  std::string target;
+  std::string operation;
+  std::string argument;
+};
+
+// A callback without argument set up in the scene file, as a list of calls:
+// [{"target": "Menu/Banner", "operation": "Show", "argument": ""}].
+// Listeners added in code run after the scene's calls; they are not stored or cloned.
+class SceneAction {
+ public:
+  std::vector<SceneCall> calls;
+
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  // Main thread.
+  void Invoke() const;
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+void to_json(nlohmann::json& out, const SceneAction& action);
+void from_json(const nlohmann::json& in, SceneAction& action);
+
+}  // namespace Velquiz

@@ -1,0 +1,79 @@
+#include "platform/firebase/SdkThread.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace platform::firebase {
+
+struct SdkThread::Queue {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> jobs;
+  bool running = false;
+  bool stopping = false;
+  bool ended = false;
+};
+
+SdkThread::SdkThread() : queue_(std::make_shared<Queue>()), thread_(&SdkThread::run, queue_) {}
+
+void SdkThread::shutdown() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(queue_->mutex);
+    queue_->stopping = true;
+  }
+  queue_->changed.notify_all();
+  thread_.join();
+}
+
+void SdkThread::post(std::function<void()> job) {
+  // After the thread ended (only while its owner is being torn down) the job runs here, so
+  // that the tasks it ends are not left pending.
+  if (!executor()(job)) job();
+}
+
+TaskExecutor SdkThread::executor() const {
+  return [weak = std::weak_ptr<Queue>(queue_)](std::function<void()> job) {
+    auto queue = weak.lock();
+    if (!queue) return false;
+    {
+      std::lock_guard lock(queue->mutex);
+      if (queue->ended) return false;
+      queue->jobs.push_back(std::move(job));
+    }
+    queue->changed.notify_all();
+    return true;
+  };
+}
+
+bool SdkThread::stopping() const {
+  std::lock_guard lock(queue_->mutex);
+  return queue_->stopping;
+}
+
+bool SdkThread::waitIdle(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(queue_->mutex);
+  return queue_->changed.wait_for(lock, timeout, [&] { return queue_->jobs.empty() && !queue_->running; });
+}
+
+void SdkThread::run(std::shared_ptr<Queue> queue) {
+  std::unique_lock lock(queue->mutex);
+  for (;;) {
+    queue->changed.wait(lock, [&] { return !queue->jobs.empty() || queue->stopping; });
+    if (queue->jobs.empty()) break;  // stopping, and everything queued has run
+    auto job = std::move(queue->jobs.front());
+    queue->jobs.pop_front();
+    queue->running = true;
+    lock.unlock();
+    job();
+    job = nullptr;  // release what the job held before reporting idle
+    lock.lock();
+    queue->running = false;
+    queue->changed.notify_all();
+  }
+  queue->ended = true;
+  queue->changed.notify_all();
+}
+
+}  // namespace platform::firebase
