@@ -1,0 +1,28 @@
+// Writes the game's synthesised clips as 16-bit mono WAV files.
+//   clipsynth [OUTPUT-FOLDER]   (default: assets/audio)
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Clips.h"
+#include "engine/audio/WavFile.h"
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = argc > 1 ? argv[1] : "assets/audio";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (auto& clip : clipsynth::allClips()) {
+    engine::WavData wav{clip.rate, 1, std::move(clip.samples)};
+    const auto bytes = engine::encodeWav(wav);
+    const auto file = folder / (clip.name + ".wav");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "clipsynth: can't write %s\n", file.string().c_str());
+      return 1;
+    }
+    std::printf("%-34s %6.3f s\n", file.string().c_str(), static_cast<double>(wav.frames()) / wav.frequency);
+  }
+  return 0;
+}
