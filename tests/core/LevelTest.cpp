@@ -122,6 +122,8 @@ TEST_F(LevelTest, AgeLimitIsRelaxedInTwelveHourStepsDownToMinus24Hours) {
   const std::pair<const char*, std::map<std::string, double>> cases[] = {
       {"first try, 336 hours", {{"a", 337}, {"b", 335}}},
       {"ninth try, 240 hours", {{"a", 241}, {"b", 239}}},
+      {"tenth try, 228 hours", {{"a", 229}, {"b", 217}}},
+      {"try with 12 hours", {{"a", 13}, {"b", 1}}},
       {"try with 0 hours", {{"a", 1}, {"b", 0}}},
       {"last try, -24 hours", {{"a", -23}, {"b", -25}}},
       {"never shown passes the first try", {{"b", 335}, {"other", 1}}},
