@@ -1,5 +1,6 @@
 #include "game/foundation/CryptographyManager.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <memory>
@@ -29,10 +30,31 @@ constexpr std::size_t Piece = std::size_t{1} << 20;
 
 const unsigned char* bytesOf(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
+struct CipherFree {
+  void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
+};
+struct DigestFree {
+  void operator()(EVP_MD* digest) const { EVP_MD_free(digest); }
+};
+
+// Fetched once: looking an algorithm up on every call costs more than a short text's work.
+const EVP_CIPHER* aes256cbc() {
+  static const std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
+  return cipher.get();
+}
+const EVP_MD* sha256() {
+  static const std::unique_ptr<EVP_MD, DigestFree> digest(EVP_MD_fetch(nullptr, "SHA256", nullptr));
+  return digest.get();
+}
+const EVP_MD* md5() {
+  static const std::unique_ptr<EVP_MD, DigestFree> digest(EVP_MD_fetch(nullptr, "MD5", nullptr));
+  return digest.get();
+}
+
 std::array<unsigned char, 32> keyOf(std::string_view password) {
   std::array<unsigned char, 32> key{};
   unsigned int length = 0;
-  EVP_Digest(password.data(), password.size(), key.data(), &length, EVP_sha256(), nullptr);
+  EVP_Digest(password.data(), password.size(), key.data(), &length, sha256(), nullptr);
   return key;
 }
 
@@ -42,7 +64,7 @@ std::string base64(const unsigned char* data, std::size_t size) {
   std::size_t written = 0;
   // Pieces of a multiple of 3 bytes encode to text that simply concatenates.
   constexpr std::size_t piece = 3 * (Piece / 3);
-  std::vector<unsigned char> buffer(4 * (piece / 3) + 1);
+  std::vector<unsigned char> buffer(4 * ((std::min(piece, size) + 2) / 3) + 1);
   for (std::size_t at = 0; at < size; at += piece) {
     const auto n = std::min(piece, size - at);
     const int produced = EVP_EncodeBlock(buffer.data(), data + at, static_cast<int>(n));
@@ -105,7 +127,8 @@ std::optional<Bytes> cipher(bool encrypt, std::string_view password, const unsig
   const auto key = keyOf(password);
   const std::array<unsigned char, BlockSize> iv{};
   CipherContext context(EVP_CIPHER_CTX_new());
-  if (!context || EVP_CipherInit_ex2(context.get(), EVP_aes_256_cbc(), key.data(), iv.data(), encrypt ? 1 : 0,
+  if (!context || !aes256cbc() ||
+      EVP_CipherInit_ex2(context.get(), aes256cbc(), key.data(), iv.data(), encrypt ? 1 : 0,
                                      nullptr) != 1)
     return std::nullopt;
   return runCipher(context.get(), data, size);
@@ -189,7 +212,7 @@ std::string CryptographyManager::CalculateMD5Hash(std::string_view input) const 
   }
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  EVP_Digest(ascii.data(), ascii.size(), digest.data(), &length, EVP_md5(), nullptr);
+  EVP_Digest(ascii.data(), ascii.size(), digest.data(), &length, md5(), nullptr);
   return StringComposer(std::span<const unsigned char>(digest.data(), length));
 }
 
