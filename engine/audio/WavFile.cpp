@@ -109,10 +109,14 @@ std::optional<WavData> decodeWav(std::span<const std::byte> bytes, std::string* 
   WavData out;
   out.frequency = f.frequency;
   out.channels = f.channels;
-  const std::size_t frames = data.size() / static_cast<std::size_t>(f.blockAlign);
-  out.samples.reserve(frames * static_cast<std::size_t>(f.channels));
-  for (std::size_t i = 0; i < frames * static_cast<std::size_t>(f.channels); ++i)
-    out.samples.push_back(toInt16(data, i * static_cast<std::size_t>(bytesPerSample), f.bits, isFloat));
+  const std::size_t count = data.size() / static_cast<std::size_t>(f.blockAlign) * static_cast<std::size_t>(f.channels);
+  out.samples.resize(count);
+  if (f.bits == 16 && std::endian::native == std::endian::little) {
+    std::memcpy(out.samples.data(), data.data(), count * sizeof(std::int16_t));
+  } else {
+    for (std::size_t i = 0; i < count; ++i)
+      out.samples[i] = toInt16(data, i * static_cast<std::size_t>(bytesPerSample), f.bits, isFloat);
+  }
   return out;
 }
 
