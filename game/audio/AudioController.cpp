@@ -39,6 +39,8 @@ void AudioController::AwakeSingleton() {
   }
   for (auto& music : _music) NameAfterClip(music);
   _musicSource = gameObject().AddComponent<engine::AudioSource>();
+  // On-screen controls bind their events to this by name, with the sound's identifier.
+  setMessageHandler("PlaySound", [this](std::string_view clipName) { PlaySound(clipName); });
 }
 
 void AudioController::PlayMusic(std::string_view name, bool isLoop) {

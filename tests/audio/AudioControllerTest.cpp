@@ -240,6 +240,12 @@ TEST_F(AudioControllerTest, SeventeenthSimultaneousSoundTakesTheSixteenthChannel
   EXPECT_FALSE(pool()[0]->isPlaying());
 }
 
+TEST_F(AudioControllerTest, ControlsBoundByNameReachPlaySound) {
+  EXPECT_TRUE(world().SendMessage("Audio", "PlaySound", "click"));
+  ASSERT_EQ(pool().size(), 1u);
+  EXPECT_EQ(pool().front()->clip()->name(), "click");
+}
+
 TEST_F(AudioControllerTest, SecondControllerGoesAwayAndTheFirstKeepsItsClips) {
   auto other = world().CreateGameObject("Other Audio");
   other->AddComponent<AudioController>();
