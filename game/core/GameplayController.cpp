@@ -1,0 +1,272 @@
+#include "game/core/GameplayController.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+#include "engine/text/Utf8.h"
+#include "game/audio/AudioController.h"
+#include "game/core/GameplayLinks.h"
+#include "game/foundation/Coroutines.h"
+#include "game/foundation/Extensions.h"
+#include "game/services/FirebaseRemoteConfigController.h"
+
+VELQUIZ_REGISTER_COMPONENT(Velquiz::GameplayController, "GameplayController")
+
+namespace Velquiz {
+namespace {
+
+void playMusic(std::string_view name, bool isLoop) {
+  if (auto* audio = AudioController::instance()) audio->PlayMusic(name, isLoop);
+}
+
+float clipLength(std::string_view name) {
+  auto* audio = AudioController::instance();
+  return audio ? audio->GetClipLengt(name) : 0.0f;
+}
+
+// "\u20BD" -> the character U+20BD; empty when the code is not hexadecimal.
+std::string decodeCurrency(std::string_view code) {
+  std::size_t pos = 0;
+  for (int dropped = 0; dropped < 2 && pos < code.size(); ++dropped) engine::DecodeUtf8(code, pos);
+  std::string rest(code.substr(pos));
+  const auto first = rest.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = rest.find_last_not_of(" \t\r\n");
+  rest = rest.substr(first, last - first + 1);
+  if (rest.empty() || rest.size() > 4) return {};
+  for (char c : rest)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+  const auto unit = static_cast<char32_t>(std::strtoul(rest.c_str(), nullptr, 16));
+  // One UTF-16 unit: a lone surrogate is not a character.
+  if (!engine::IsScalarValue(unit)) return {};
+  std::string out;
+  engine::AppendUtf8(out, unit);
+  return out;
+}
+
+}  // namespace
+
+void GameplayController::Reflect(engine::FieldVisitor& fields) { fields("_levelParameter", _levelParameter); }
+
+void GameplayController::Start() {
+  auto self = selfRef<GameplayController>();
+  subscriptions_.add(GameplayLinks::answerItemClicked(), [self](bool isCorrect) {
+    if (self) self->Answer(isCorrect);
+  });
+  subscriptions_.add(Level::onLevelCompleted, [self] {
+    if (self) self->OnLevelCompleted();
+  });
+  subscriptions_.add(Level::onQuestionChanged, [self](const QuestionItem& question) {
+    if (self) self->OnQuestionChanged(question);
+  });
+  PlayMusicCurrent();
+  setState(State::MENU);
+  if (auto* chance = GameplayLinks::get(GameplayLinks::oneMoreChance()))
+    chance->setCallbacks([self] { if (self) self->Revive(); }, {});
+  if (auto* remote = FirebaseRemoteConfigController::instance())
+    remote->AddDefault(std::string(CURRENCY_SYMBOL_STRING), _levelParameter.currencySymbol);
+}
+
+void GameplayController::OnDestroy() {
+  subscriptions_.clear();
+  SingletonMono<GameplayController>::OnDestroy();
+}
+
+void GameplayController::setState(State value) {
+  state_ = value;
+  Extensions::SafeInvoke(onStateChanged, value);
+}
+
+Level& GameplayController::level() {
+  if (!level_) {
+    playerStats_.setGamesTotal(playerStats_.gamesTotal() + 1);
+    level_ = std::make_unique<Level>(questionsInGame());
+  }
+  return *level_;
+}
+
+std::string GameplayController::currencySymbol() const {
+  std::string code = _levelParameter.currencySymbol;
+  if (auto* remote = FirebaseRemoteConfigController::instance())
+    code = remote->GetValue<std::string>(CURRENCY_SYMBOL_STRING, _levelParameter.currencySymbol);
+  std::string symbol = decodeCurrency(code);
+  // A remote code that is not a character code falls back to the scene's.
+  if (symbol.empty() && code != _levelParameter.currencySymbol) symbol = decodeCurrency(_levelParameter.currencySymbol);
+  return symbol;
+}
+
+// ---------------------------------------------------------------- transitions
+
+void GameplayController::LetsPlay() {
+  playMusic("letsplay", true);
+  auto self = selfRef<GameplayController>();
+  Coroutines::ActionDelayed(
+      [self] {
+        if (self) self->PlayMusicCurrent();
+      },
+      clipLength("letsplay") - 0.25f);
+}
+
+void GameplayController::NextFrameMusic() {
+  auto self = selfRef<GameplayController>();
+  Coroutines::ActionDelayed([self] {
+    if (self) self->PlayMusicCurrent();
+  });
+}
+
+void GameplayController::ChangeState(State newState) {
+  if (newState == state_) return;
+  switch (state_) {
+    case State::MENU:
+      if (newState != State::GAME) return;
+      LetsPlay();
+      break;
+    case State::GAME:
+      if (newState == State::GAME_OVER) playMusic("break", false);
+      NextFrameMusic();
+      break;
+    case State::GAME_OVER:
+      if (newState == State::MENU) {
+        playerStats_.setEarnedCredits(playerStats_.earnedCredits() + safeMoneyReward_);
+        ResetLevel();
+        NextFrameMusic();
+      } else if (newState == State::GAME) {
+        LetsPlay();
+      } else {
+        NextFrameMusic();
+      }
+      break;
+    case State::GAME_WIN:
+      if (newState == State::MENU) {
+        ResetLevel();
+        NextFrameMusic();
+      } else if (newState == State::GAME) {
+        ResetLevel();
+        LetsPlay();
+      } else {
+        NextFrameMusic();
+      }
+      break;
+  }
+  setState(newState);
+}
+
+void GameplayController::StartNewGame() {
+  playerStats_.setEarnedCredits(playerStats_.earnedCredits() + safeMoneyReward_);
+  ResetLevel();
+  ChangeState(State::GAME);
+}
+
+void GameplayController::TakeMoney() {
+  playerStats_.setEarnedCredits(playerStats_.earnedCredits() + earnedMoneyOnLevel_);
+  ChangeState(State::GAME_WIN);
+}
+
+void GameplayController::Revive() {
+  ChangeState(State::GAME);
+  const QuestionItem* current = level().questionCurrent();
+  if (!current) {
+    engine::Log::error("### Revive: the level has no current question");
+    return;
+  }
+  level().PickOneQuestion(current->RankId());
+}
+
+void GameplayController::PlayMusicCurrent() {
+  if (state_ != State::GAME) {
+    playMusic("music menu", true);
+    return;
+  }
+  const int i = level().currentQuestionId();
+  playMusic(i <= 4 ? "music 01" : i <= 9 ? "music 02" : "music 03", true);
+}
+
+// ---------------------------------------------------------------- answers and money
+
+void GameplayController::Answer(bool isCorrect) {
+  playerStats_.setAnswersTotal(playerStats_.answersTotal() + 1);
+  if (!isCorrect) {
+    playMusic("answer_wrong", false);
+    auto self = selfRef<GameplayController>();
+    Coroutines::ActionDelayed(
+        [self] {
+          if (self) self->OnLevelFail();
+        },
+        clipLength("answer_wrong") + 0.1f);
+    return;
+  }
+  isWaitNextLevel_ = true;
+  playerStats_.setAnswersCorrect(playerStats_.answersCorrect() + 1);
+  playMusic("answer_correct", false);
+  if (auto* popup = GameplayLinks::get(GameplayLinks::progressPopup())) popup->ToggleProgress(true, true);
+  ChargeMoney();
+  const int rung = level().currentQuestionId() + 1;
+  if (auto* scores = GameplayLinks::get(GameplayLinks::scoreSubmitter())) scores->SubmitScore(rung, true);
+  if (rung == questionsInGame()) {
+    OnLevelCompleted();
+    return;
+  }
+  auto self = selfRef<GameplayController>();
+  Coroutines::ActionDelayed(
+      [self] {
+        if (!self) return;
+        self->isWaitNextLevel_ = false;
+        self->level().NextQuestion();
+        if (auto* popup = GameplayLinks::get(GameplayLinks::progressPopup())) popup->ToggleProgress(false, false);
+      },
+      DELAY_ANSWERED_CORRECT);
+}
+
+void GameplayController::ChargeMoney() {
+  const int index = level().currentQuestionId();
+  if (index < 0 || index >= questionsInGame()) {
+    engine::Log::error("### ChargeMoney: rung " + std::to_string(index + 1) + " has no prize");
+    return;
+  }
+  earnedMoneyOnLevel_ = _levelParameter.levelsCosts[static_cast<std::size_t>(index)];
+  if ((index + 1) % 5 == 0) safeMoneyReward_ = earnedMoneyOnLevel_;
+}
+
+void GameplayController::OnLevelCompleted() {
+  engine::Log::log("Level completed!");
+  playerStats_.setEarnedCredits(playerStats_.earnedCredits() + earnedMoneyOnLevel_);
+  playerStats_.setGamesWin(playerStats_.gamesWin() + 1);
+  ChangeState(State::GAME_WIN);
+}
+
+void GameplayController::OnLevelFail() {
+  playMusic("break", false);
+  engine::Log::log("Level failed!");
+  auto self = selfRef<GameplayController>();
+  auto onChance = [self] {
+    if (self) self->Revive();
+  };
+  auto onFail = [self] {
+    if (self) self->ChangeState(State::GAME_OVER);
+  };
+  if (auto* chance = GameplayLinks::get(GameplayLinks::oneMoreChance())) {
+    chance->Activate(onChance, onFail);
+  } else {
+    onFail();  // no continue offer in this build: the game is over
+  }
+}
+
+void GameplayController::OnQuestionChanged(const QuestionItem&) { PlayMusicCurrent(); }
+
+void GameplayController::ResetLevel() {
+  engine::Log::log("### RESET LEVEL");
+  level_.reset();
+  earnedMoneyOnLevel_ = 0;
+  safeMoneyReward_ = 0;
+  Extensions::SafeInvoke(onGameReset);
+  if (_resetCounter > 0) {
+    engine::Log::log("### INTERSTITITAL");
+    if (auto* ads = GameplayLinks::get(GameplayLinks::interstitials())) ads->ShowInterstitial();
+  }
+  ++_resetCounter;
+}
+
+}  // namespace Velquiz

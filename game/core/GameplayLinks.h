@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Event.h"
+
+namespace Velquiz {
+
+// What the gameplay controller asks of parts of the game that are built on top of it (the
+// screens, the stats sender, the ads facade, the continue offer). Each of those registers
+// itself here; a part that is not there (yet, or in a test) is simply not called.
+class IProgressPopup {
+ public:
+  virtual ~IProgressPopup() = default;
+  // Opens (in winning mode) or closes the ladder popup.
+  virtual void ToggleProgress(bool value, bool isWinning) = 0;
+};
+
+class IScoreSubmitter {
+ public:
+  virtual ~IScoreSubmitter() = default;
+  virtual void SubmitScore(int score, bool isNewRecord) = 0;
+};
+
+class IInterstitialRequester {
+ public:
+  virtual ~IInterstitialRequester() = default;
+  virtual void ShowInterstitial() = 0;
+};
+
+class IOneMoreChance {
+ public:
+  virtual ~IOneMoreChance() = default;
+  virtual void setCallbacks(std::function<void()> onChance, std::function<void()> onFail) = 0;
+  // Shows the continue offer, or calls onFail at once when it cannot be offered.
+  virtual void Activate(std::function<void()> onChance, std::function<void()> onFail) = 0;
+};
+
+struct GameplayLinks {
+  template <typename T>
+  using Provider = std::function<T*()>;
+
+  static Provider<IProgressPopup>& progressPopup() {
+    static Provider<IProgressPopup> provider;
+    return provider;
+  }
+  static Provider<IScoreSubmitter>& scoreSubmitter() {
+    static Provider<IScoreSubmitter> provider;
+    return provider;
+  }
+  static Provider<IInterstitialRequester>& interstitials() {
+    static Provider<IInterstitialRequester> provider;
+    return provider;
+  }
+  static Provider<IOneMoreChance>& oneMoreChance() {
+    static Provider<IOneMoreChance> provider;
+    return provider;
+  }
+  // The answer buttons' class-wide event: raised with whether the chosen answer is correct.
+  static engine::Event<bool>& answerItemClicked() {
+    static engine::Event<bool> event;
+    return event;
+  }
+
+  template <typename T>
+  static T* get(const Provider<T>& provider) {
+    return provider ? provider() : nullptr;
+  }
+};
+
+}  // namespace Velquiz
