@@ -65,7 +65,8 @@ std::optional<QuestionItem> Level::PickOneQuestion(int /*difficulty*/) {
     engine::Log::error("### Level: no other question of difficulty \"" + current->Difficulty + "\" to swap in");
     return std::nullopt;
   }
-  const auto pick = same[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(same.size())))];
+  const int drawn = engine::Random::range(0, static_cast<int>(same.size()));
+  const std::size_t pick = same[static_cast<std::size_t>(drawn)];
   QuestionItem substitute = bank[pick];
   Extensions::SafeInvoke<const QuestionItem&>(onQuestionChanged, substitute);
   return substitute;
@@ -105,7 +106,8 @@ void Level::GenerateNewLevel_(int questionsCount) {
       engine::Log::error("### Level: the question bank is empty, no questions for the level");
       break;
     }
-    const auto pick = candidates[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(candidates.size())))];
+    const int drawn = engine::Random::range(0, static_cast<int>(candidates.size()));
+    const std::size_t pick = candidates[static_cast<std::size_t>(drawn)];
     questions_.push_back(bank[pick]);
     bankIndices_.push_back(pick);
     exclusions.push_back(bank[pick].QID);

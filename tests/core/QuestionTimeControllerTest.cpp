@@ -80,11 +80,12 @@ TEST_F(QuestionTimeControllerTest, ManyChangesInOneFrameWriteOnceNowAndOnceOnThe
   for (const int count : {2, 50}) {
     frames(1);
     markStore();
-    for (int i = 0; i < count; ++i) QuestionTimeController::SetLastShow("c" + std::to_string(count) + "-" + std::to_string(i));
+    const std::string prefix = "c" + std::to_string(count) + "-";
+    for (int i = 0; i < count; ++i) QuestionTimeController::SetLastShow(prefix + std::to_string(i));
     // Only the first change of the frame was written.
     const auto now = stored();
-    EXPECT_EQ(now.count("c" + std::to_string(count) + "-0"), 1u);
-    EXPECT_EQ(now.count("c" + std::to_string(count) + "-1"), 0u);
+    EXPECT_EQ(now.count(prefix + "0"), 1u);
+    EXPECT_EQ(now.count(prefix + "1"), 0u);
 
     frames(1);
     EXPECT_EQ(stored(), QuestionTimeController::data()) << count;
