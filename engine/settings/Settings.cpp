@@ -102,7 +102,10 @@ std::string Settings::getString(std::string_view key, std::string_view defaultVa
 
 int Settings::getInt(std::string_view key, int defaultValue) {
   return withValue(key, [&](const nlohmann::json* v) {
-    if (v && v->is_number_integer()) {
+    if (v && v->is_number_unsigned()) {
+      const auto n = v->get<std::uint64_t>();
+      if (std::in_range<int>(n)) return static_cast<int>(n);
+    } else if (v && v->is_number_integer()) {
       const auto n = v->get<std::int64_t>();
       if (std::in_range<int>(n)) return static_cast<int>(n);
     }

@@ -88,7 +88,7 @@ TEST_F(ResourcesTest, SettingsAreReadFromTheResourcesRootByDefault) {
 }
 
 TEST_F(ResourcesTest, SettingsGettersGiveDefaultsForMissingOrMistypedValues) {
-  put("custom.json", R"({"name":"Velquiz","count":3,"big":5000000000,"ratio":0.25,"on":true,
+  put("custom.json", R"({"name":"Velquiz","count":3,"big":5000000000,"huge":18446744073709551615,"negative":-12,"ratio":0.25,"on":true,
                          "nested":{"host":"localhost","port":8080}})");
   Settings::setPath(folder.path() / "custom.json");
   EXPECT_EQ(Settings::getString("name"), "Velquiz");
@@ -102,6 +102,8 @@ TEST_F(ResourcesTest, SettingsGettersGiveDefaultsForMissingOrMistypedValues) {
   // Wrong type, out of range, absent, bad pointer: the default.
   EXPECT_EQ(Settings::getInt("name", -1), -1);
   EXPECT_EQ(Settings::getInt("big", -1), -1);
+  EXPECT_EQ(Settings::getInt("huge", -7), -7);  // not read as -1 through a signed view
+  EXPECT_EQ(Settings::getInt("negative"), -12);
   EXPECT_EQ(Settings::getInt("ratio", -1), -1);
   EXPECT_EQ(Settings::getString("count", "d"), "d");
   EXPECT_FALSE(Settings::getBool("count", false));
