@@ -39,10 +39,12 @@ engine::Routine FirebaseInitializer::CheckRoutine(std::shared_ptr<Shared> shared
   co_await engine::NextFrame{};
   co_await engine::NextFrame{};
   CheckDependencies(shared);
-  while (!shared->_isFirebaseInitialized.load()) {
+  // Polled from the next frame on, however fast the SDK's thread answers.
+  for (;;) {
+    co_await engine::NextFrame{};
+    if (shared->_isFirebaseInitialized.load()) break;
     if (shared->retryRequested.exchange(false))
       Coroutines::ActionDelayed([shared] { CheckDependencies(shared); }, RETRY_DELAY);
-    co_await engine::NextFrame{};
   }
   shared->onFirebaseInitialized.invoke();
 }

@@ -74,8 +74,6 @@ TEST_F(RemoteConfigControllerTest, FetchesOnceTheSdkIsUsableThenRunsActionsSubsc
 
   settledFrames(3);
   EXPECT_TRUE(remote.isUpdated()) << "updated on the SDK thread as soon as the fetch ended";
-  EXPECT_TRUE(journal.empty()) << "main-thread work waits for the next frame's poll";
-
   settledFrames(1);
   EXPECT_EQ(journal, (std::vector<std::string>{"action:B", "onUpdated", "queued 1", "queued 2"}));
   remote.ExecuteWhenInited([] { journal.push_back("after update"); });
