@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Affine2.h"
+#include "engine/render/Color.h"
+#include "engine/render/Rect.h"
+#include "engine/render/Shape.h"
+
+namespace engine {
+
+// How much of a filled image shows.
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+const char* ToString(FillMethod method);
+NLOHMANN_JSON_SERIALIZE_ENUM(FillMethod, {{FillMethod::Horizontal, "Horizontal"},
+                                          {FillMethod::Vertical, "Vertical"},
+                                          {FillMethod::Radial90, "Radial90"},
+                                          {FillMethod::Radial180, "Radial180"},
+                                          {FillMethod::Radial360, "Radial360"}})
+
+struct FillMask {
+  bool enabled = false;
+  FillMethod method = FillMethod::Horizontal;
+  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right,
+  // 2 top, 3 left. Radial90: the corner 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
+  // Radial180: the edge 0 bottom, 1 left, 2 top, 3 right.
+  int origin = 0;
+  float amount = 1.0f;
+  bool clockwise = true;
+  bool operator==(const FillMask&) const = default;
+};
+
+// A shape filling `rect` (local units, y up) mapped to the screen by `toScreen`.
+struct ShapeCommand {
+  Affine2 toScreen;
+  Rect rect;
+  Color color;
+  ShapeStyle style;
+  FillMask fill;
+  bool operator==(const ShapeCommand&) const = default;
+};
+
+enum class HorizontalAlign { Left, Center, Right };
+enum class VerticalAlign { Top, Middle, Bottom };
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+const char* ToString(FontStyle style);
+NLOHMANN_JSON_SERIALIZE_ENUM(FontStyle, {{FontStyle::Normal, "Normal"},
+                                         {FontStyle::Bold, "Bold"},
+                                         {FontStyle::Italic, "Italic"},
+                                         {FontStyle::BoldAndItalic, "BoldAndItalic"}})
+
+// A text laid out inside `rect` (local units). `rich` turns markup tags into styles.
+struct TextCommand {
+  Affine2 toScreen;
+  Rect rect;
+  std::string text;
+  float fontSize = 14.0f;
+  Color color;
+  FontStyle fontStyle = FontStyle::Normal;
+  HorizontalAlign horizontal = HorizontalAlign::Left;
+  VerticalAlign vertical = VerticalAlign::Top;
+  bool wrap = true;
+  bool truncateVertically = false;
+  bool rich = false;
+  float lineSpacing = 1.0f;
+  bool operator==(const TextCommand&) const = default;
+};
+
+using DrawCommand = std::variant<ShapeCommand, TextCommand>;
+
+// One frame, in drawing order (later commands on top), for a screen of width x height pixels.
+struct DrawList {
+  int width = 0;
+  int height = 0;
+  Color background = Color::black();
+  std::vector<DrawCommand> commands;
+  bool operator==(const DrawList&) const = default;
+};
+
+}  // namespace engine

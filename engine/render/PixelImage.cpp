@@ -1,0 +1,71 @@
+#include "engine/render/PixelImage.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+}  // namespace
+
+Color PixelImage::colorAt(int x, int y) const {
+  const std::uint8_t* p = pixel(x, y);
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void PixelImage::fill(const Color& color) {
+  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  const std::uint8_t px[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) std::copy(px, px + 4, rgba.begin() + static_cast<long>(i));
+}
+
+bool PixelImage::savePng(const std::filesystem::path& path) const {
+  if (width <= 0 || height <= 0) {
+    Log::error("Screenshot '" + path.string() + "' not written: the frame is empty");
+    return false;
+  }
+  // The surface borrows our pixels; RGBA byte order is ABGR8888 on a little-endian machine.
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) {
+    Log::error("Screenshot '" + path.string() + "' not written: " + SDL_GetError());
+    return false;
+  }
+  if (path.has_parent_path()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+  }
+  if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
+    Log::error("Screenshot '" + path.string() + "' not written: " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::optional<PixelImage> PixelImage::loadPng(const std::filesystem::path& path) {
+  SurfacePtr loaded(IMG_Load(path.string().c_str()));
+  if (!loaded) return std::nullopt;
+  SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!converted) return std::nullopt;
+  PixelImage image(converted->w, converted->h);
+  SDL_LockSurface(converted.get());
+  for (int y = 0; y < image.height; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(converted->pixels) + static_cast<std::ptrdiff_t>(y) * converted->pitch;
+    std::copy(row, row + image.width * 4, image.pixel(0, y));
+  }
+  SDL_UnlockSurface(converted.get());
+  return image;
+}
+
+}  // namespace engine

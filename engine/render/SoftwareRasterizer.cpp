@@ -1,0 +1,258 @@
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/RichText.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+inline void blend(std::uint8_t* dst, float r, float g, float b, float a) {
+  if (a <= 0.0f) return;
+  const float inv = 1.0f - a;
+  dst[0] = static_cast<std::uint8_t>(std::lround(r * 255.0f * a + dst[0] * inv));
+  dst[1] = static_cast<std::uint8_t>(std::lround(g * 255.0f * a + dst[1] * inv));
+  dst[2] = static_cast<std::uint8_t>(std::lround(b * 255.0f * a + dst[2] * inv));
+  dst[3] = static_cast<std::uint8_t>(std::lround(std::min(255.0f, a * 255.0f + dst[3] * inv)));
+}
+
+inline float length(float x, float y) { return std::sqrt(x * x + y * y); }
+
+float boxDistance(float px, float py, float hx, float hy, float radius) {
+  const float qx = std::fabs(px) - hx + radius;
+  const float qy = std::fabs(py) - hy + radius;
+  return length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+float ellipseDistance(float px, float py, float hx, float hy) {
+  if (hx <= 0 || hy <= 0) return 1e9f;
+  if (std::fabs(hx - hy) < 1e-4f) return length(px, py) - hx;
+  const float k0 = length(px / hx, py / hy);
+  const float k1 = length(px / (hx * hx), py / (hy * hy));
+  if (k1 < 1e-9f) return -std::min(hx, hy);
+  return k0 * (k0 - 1.0f) / k1;
+}
+
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+  const float pax = px - ax, pay = py - ay, bax = bx - ax, bay = by - ay;
+  const float h = clamp01((pax * bax + pay * bay) / (bax * bax + bay * bay));
+  return length(pax - bax * h, pay - bay * h);
+}
+
+// A triangle pointing down, filling the box.
+float triangleDistance(float px, float py, float hx, float hy) {
+  const float v[3][2] = {{-hx, hy}, {hx, hy}, {0, -hy}};
+  float d = 1e9f;
+  float sign = 1.0f;
+  for (int i = 0, j = 2; i < 3; j = i, ++i) {
+    d = std::min(d, segmentDistance(px, py, v[j][0], v[j][1], v[i][0], v[i][1]));
+    // Inside test by crossing.
+    if (((v[i][1] > py) != (v[j][1] > py)) &&
+        (px < (v[j][0] - v[i][0]) * (py - v[i][1]) / (v[j][1] - v[i][1]) + v[i][0]))
+      sign = -sign;
+  }
+  return sign * d;
+}
+
+float checkDistance(float px, float py, float hx, float hy, float thickness) {
+  const float d1 = segmentDistance(px, py, -0.62f * hx, 0.02f * hy, -0.16f * hx, -0.48f * hy);
+  const float d2 = segmentDistance(px, py, -0.16f * hx, -0.48f * hy, 0.66f * hx, 0.55f * hy);
+  return std::min(d1, d2) - thickness * 0.5f;
+}
+
+// Fraction of the sweep (0..1) a direction lies at, measured from `start` in the fill sense.
+float sweepFraction(float vx, float vy, float sx, float sy, bool clockwise, float span) {
+  float angle = std::atan2(sx * vy - sy * vx, sx * vx + sy * vy);  // counter-clockwise from start
+  if (clockwise) angle = -angle;
+  if (angle < 0) angle += 2 * kPi;
+  return angle / span;
+}
+
+float fillCoverage(const FillMask& fill, const Rect& r, float lx, float ly, float pxPerUnit) {
+  if (!fill.enabled) return 1.0f;
+  const float amount = clamp01(fill.amount);
+  if (amount >= 1.0f) return 1.0f;
+  if (amount <= 0.0f) return 0.0f;
+  switch (fill.method) {
+    case FillMethod::Horizontal:
+      if (fill.origin == 1) return clamp01((lx - (r.x + (1 - amount) * r.width)) * pxPerUnit + 0.5f);
+      return clamp01((r.x + amount * r.width - lx) * pxPerUnit + 0.5f);
+    case FillMethod::Vertical:
+      if (fill.origin == 1) return clamp01((ly - (r.y + (1 - amount) * r.height)) * pxPerUnit + 0.5f);
+      return clamp01((r.y + amount * r.height - ly) * pxPerUnit + 0.5f);
+    case FillMethod::Radial360: {
+      static const float starts[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+      const auto& s = starts[std::clamp(fill.origin, 0, 3)];
+      const Vector2 c = r.center();
+      return sweepFraction(lx - c.x, ly - c.y, s[0], s[1], fill.clockwise, 2 * kPi) <= amount ? 1.0f : 0.0f;
+    }
+    case FillMethod::Radial180: {
+      // Around the middle of an edge: 0 bottom, 1 left, 2 top, 3 right.
+      const int o = std::clamp(fill.origin, 0, 3);
+      const Vector2 c = r.center();
+      const Vector2 pivots[4] = {{c.x, r.y}, {r.x, c.y}, {c.x, r.y + r.height}, {r.x + r.width, c.y}};
+      static const float starts[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+      const bool cw = fill.clockwise;
+      const float sx = cw ? starts[o][0] : -starts[o][0];
+      const float sy = cw ? starts[o][1] : -starts[o][1];
+      return sweepFraction(lx - pivots[o].x, ly - pivots[o].y, sx, sy, cw, kPi) <= amount ? 1.0f : 0.0f;
+    }
+    case FillMethod::Radial90: {
+      // Around a corner: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
+      const int o = std::clamp(fill.origin, 0, 3);
+      const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+      static const float starts[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+      static const float ends[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+      const bool cw = fill.clockwise;
+      const float* s = cw ? starts[o] : ends[o];
+      return sweepFraction(lx - corners[o].x, ly - corners[o].y, s[0], s[1], cw, kPi / 2) <= amount ? 1.0f : 0.0f;
+    }
+  }
+  return 1.0f;
+}
+
+}  // namespace
+
+SoftwareRasterizer::SoftwareRasterizer() : fonts_(std::make_unique<Fonts>()) {}
+SoftwareRasterizer::~SoftwareRasterizer() = default;
+
+PixelImage SoftwareRasterizer::draw(const DrawList& frame) {
+  PixelImage image;
+  draw(frame, image);
+  return image;
+}
+
+void SoftwareRasterizer::draw(const DrawList& frame, PixelImage& target) {
+  if (target.width != frame.width || target.height != frame.height) target = PixelImage(frame.width, frame.height);
+  target.fill(frame.background.withAlpha(1.0f));
+  for (const auto& command : frame.commands) {
+    if (const auto* shape = std::get_if<ShapeCommand>(&command)) {
+      drawShape(*shape, target);
+    } else if (const auto* text = std::get_if<TextCommand>(&command)) {
+      drawText(*text, target);
+    }
+  }
+}
+
+void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
+  if (s.color.a <= 0.0f || s.rect.width <= 0 || s.rect.height <= 0) return;
+  if (s.fill.enabled && s.fill.amount <= 0.0f) return;
+  const auto inverse = s.toScreen.inverse();
+  if (!inverse) return;
+  const Rect box = s.toScreen.bounds(s.rect);
+  const int x0 = std::max(0, static_cast<int>(std::floor(box.x)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(box.y)) - 1);
+  const int x1 = std::min(target.width, static_cast<int>(std::ceil(box.x + box.width)) + 1);
+  const int y1 = std::min(target.height, static_cast<int>(std::ceil(box.y + box.height)) + 1);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  const float ppu = std::max(1e-4f, s.toScreen.scaleFactor());
+  const Vector2 center = s.rect.center();
+  const float hx = s.rect.width * 0.5f, hy = s.rect.height * 0.5f;
+  const ShapeStyle& st = s.style;
+  const float thickness = st.thickness > 0 ? st.thickness : std::min(hx, hy) * (st.kind == ShapeKind::Check ? 0.3f : 0.2f);
+  const float radius = std::clamp(st.cornerRadius, 0.0f, std::min(hx, hy));
+  const Affine2& inv = *inverse;
+
+  for (int y = y0; y < y1; ++y) {
+    Vector2 local = inv.apply({x0 + 0.5f, y + 0.5f});
+    std::uint8_t* dst = target.pixel(x0, y);
+    for (int x = x0; x < x1; ++x, local.x += inv.a, local.y += inv.b, dst += 4) {
+      const float px = local.x - center.x, py = local.y - center.y;
+      float d;
+      switch (st.kind) {
+        case ShapeKind::Rect: d = boxDistance(px, py, hx, hy, 0); break;
+        case ShapeKind::RoundedRect: d = boxDistance(px, py, hx, hy, radius); break;
+        case ShapeKind::Ellipse: d = ellipseDistance(px, py, hx, hy); break;
+        case ShapeKind::Ring: d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f; break;
+        case ShapeKind::Triangle: d = triangleDistance(px, py, hx, hy); break;
+        case ShapeKind::Check: d = checkDistance(px, py, hx, hy, thickness); break;
+        default: d = 1e9f;
+      }
+      float coverage = clamp01(0.5f - d * ppu);
+      if (coverage <= 0.0f) continue;
+      coverage *= fillCoverage(s.fill, s.rect, local.x, local.y, ppu);
+      if (coverage <= 0.0f) continue;
+      Color c = st.from;
+      if (st.gradient == GradientDirection::Vertical) {
+        c = Color::lerp(st.from, st.to, (s.rect.y + s.rect.height - local.y) / s.rect.height);
+      } else if (st.gradient == GradientDirection::Horizontal) {
+        c = Color::lerp(st.from, st.to, (local.x - s.rect.x) / s.rect.width);
+      }
+      if (st.borderWidth > 0) c = Color::lerp(c, st.borderColor, clamp01(0.5f + (d + st.borderWidth) * ppu));
+      c = c * s.color;
+      blend(dst, c.r, c.g, c.b, c.a * coverage);
+    }
+  }
+}
+
+void SoftwareRasterizer::drawText(const TextCommand& t, PixelImage& target) {
+  if (t.text.empty() || t.color.a <= 0.0f || !fonts_->available()) return;
+  const float ppu = std::max(1e-4f, t.toScreen.scaleFactor());
+  const float pixelSize = t.fontSize * ppu;
+  if (pixelSize < 1.0f) return;
+  const auto runs = t.rich ? ParseRichText(t.text, t.fontSize, t.fontStyle) : PlainTextRuns(t.text, t.fontStyle);
+  TextMeasure measure{
+      [this](const std::string& s, bool b, bool i, int size) { return fonts_->measure(s, b, i, size); },
+      [this](bool b, bool i, int size) { return fonts_->metrics(b, i, size).ascent; },
+      [this](bool b, bool i, int size) { return fonts_->metrics(b, i, size).lineSkip; }};
+  const TextBlock block = LayoutText(runs, t, pixelSize, t.rect.width * ppu, t.rect.height * ppu, measure);
+
+  // Text pixels (y down from the box's top-left) -> local units -> screen.
+  const Affine2 toLocal{1.0f / ppu, 0, 0, -1.0f / ppu, t.rect.x, t.rect.y + t.rect.height};
+  const Affine2 m = t.toScreen * toLocal;
+  const bool direct = m.axisAligned() && std::fabs(m.a - 1.0f) < 1e-3f && std::fabs(m.d - 1.0f) < 1e-3f;
+  const auto inverse = m.inverse();
+  if (!inverse) return;
+
+  for (const auto& piece : block.pieces) {
+    const GlyphBitmap& bmp = fonts_->render(piece.text, piece.bold, piece.italic, piece.pixelSize);
+    if (bmp.width == 0) continue;
+    const Color c = piece.color.withAlpha(piece.color.a * t.color.a);
+    if (direct) {
+      const Vector2 origin = m.apply({piece.x, piece.y});
+      const int ox = static_cast<int>(std::lround(origin.x));
+      const int oy = static_cast<int>(std::lround(origin.y));
+      for (int by = 0; by < bmp.height; ++by) {
+        const int sy = oy + by;
+        if (sy < 0 || sy >= target.height) continue;
+        for (int bx = 0; bx < bmp.width; ++bx) {
+          const int sx = ox + bx;
+          if (sx < 0 || sx >= target.width) continue;
+          const std::uint8_t cov = bmp.coverage[static_cast<std::size_t>(by) * bmp.width + bx];
+          if (cov) blend(target.pixel(sx, sy), c.r, c.g, c.b, c.a * (cov / 255.0f));
+        }
+      }
+      continue;
+    }
+    // Rotated or scaled: sample the piece's picture bilinearly under each covered pixel.
+    const Rect pieceRect{piece.x, piece.y, static_cast<float>(bmp.width), static_cast<float>(bmp.height)};
+    const Rect box = m.bounds(pieceRect);
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(box.y)));
+    const int x1 = std::min(target.width, static_cast<int>(std::ceil(box.x + box.width)));
+    const int y1 = std::min(target.height, static_cast<int>(std::ceil(box.y + box.height)));
+    auto sample = [&](int bx, int by) -> float {
+      if (bx < 0 || by < 0 || bx >= bmp.width || by >= bmp.height) return 0.0f;
+      return bmp.coverage[static_cast<std::size_t>(by) * bmp.width + bx] / 255.0f;
+    };
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Vector2 p = inverse->apply({x + 0.5f, y + 0.5f});
+        const float fx = p.x - piece.x - 0.5f, fy = p.y - piece.y - 0.5f;
+        const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+        const float ax = fx - ix, ay = fy - iy;
+        const float v = (sample(ix, iy) * (1 - ax) + sample(ix + 1, iy) * ax) * (1 - ay) +
+                        (sample(ix, iy + 1) * (1 - ax) + sample(ix + 1, iy + 1) * ax) * ay;
+        if (v > 0.0f) blend(target.pixel(x, y), c.r, c.g, c.b, c.a * v);
+      }
+  }
+}
+
+}  // namespace engine

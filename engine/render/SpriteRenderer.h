@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/render/Color.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Vector.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// A sprite (a named shape, see SpriteLibrary) drawn at its object's transform, `size` world
+// units large and centred on the object.
+class SpriteRenderer : public Component, public Drawable {
+ public:
+  const std::string& sprite() const { return sprite_; }
+  void setSprite(std::string value) { sprite_ = std::move(value); }
+  Color color() const { return color_; }
+  void setColor(Color value) { color_ = value; }
+  Vector2 size() const { return size_; }
+  void setSize(Vector2 value) { size_ = value; }
+  bool flipX() const { return flipX_; }
+  void setFlipX(bool value) { flipX_ = value; }
+  bool flipY() const { return flipY_; }
+  void setFlipY(bool value) { flipY_ = value; }
+  int sortingOrder() const override { return sortingOrder_; }
+  void setSortingOrder(int value) { sortingOrder_ = value; }
+
+  void draw(const DrawContext& context) override;
+  void Reflect(FieldVisitor& f) override;
+
+ private:
+  std::string sprite_;
+  Color color_ = Color::white();
+  Vector2 size_ = Vector2::one();
+  bool flipX_ = false;
+  bool flipY_ = false;
+  int sortingOrder_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
+
+VELQUIZ_REGISTER_COMPONENT(engine::Canvas, "Canvas")
+VELQUIZ_REGISTER_COMPONENT(engine::GraphicRaycaster, "GraphicRaycaster")
+VELQUIZ_REGISTER_COMPONENT(engine::CanvasGroup, "CanvasGroup")
+
+namespace engine {
+
+const char* ToString(RenderMode mode) {
+  switch (mode) {
+    case RenderMode::ScreenSpaceOverlay: return "ScreenSpaceOverlay";
+    case RenderMode::ScreenSpaceCamera: return "ScreenSpaceCamera";
+    case RenderMode::WorldSpace: return "WorldSpace";
+  }
+  return "ScreenSpaceOverlay";
+}
+
+bool Canvas::isRootCanvas() const {
+  for (const GameObject* p = gameObject().parent(); p; p = p->parent())
+    if (auto c = p->GetComponent<Canvas>(); c && c->enabled()) return false;
+  return true;
+}
+
+void Canvas::Reflect(FieldVisitor& f) {
+  f("renderMode", renderMode_);
+  f("sortingOrder", sortingOrder_);
+  f("overrideSorting", overrideSorting_);
+}
+
+void CanvasGroup::Reflect(FieldVisitor& f) {
+  f("alpha", alpha_);
+  f("interactable", interactable_);
+  f("blocksRaycasts", blocksRaycasts_);
+  f("ignoreParentGroups", ignoreParentGroups_);
+}
+
+bool GroupsAllowInteraction(const GameObject& object) {
+  for (const GameObject* go = &object; go; go = go->parent()) {
+    for (const auto& group : go->GetComponents<CanvasGroup>()) {
+      if (!group->enabled()) continue;
+      if (!group->interactable()) return false;
+      if (group->ignoreParentGroups()) return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Vector.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// How a canvas maps its units to screen pixels.
+// ConstantPixelSize: one unit is scaleFactor pixels. ScaleWithScreenSize: the canvas is laid
+// out for referenceResolution and scaled to the screen, matching its width (match 0), its
+// height (match 1) or a blend (geometric); Expand and Shrink keep all of it visible or fill
+// the screen. ConstantPhysicalSize: units are 1/96 inch on the screen's density.
+class CanvasScaler : public Component {
+ public:
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
+  ScaleMode uiScaleMode() const { return uiScaleMode_; }
+  void setUiScaleMode(ScaleMode value) { uiScaleMode_ = value; }
+  float scaleFactor() const { return scaleFactor_; }
+  void setScaleFactor(float value) { scaleFactor_ = value; }
+  float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
+  void setReferencePixelsPerUnit(float value) { referencePixelsPerUnit_ = value; }
+  Vector2 referenceResolution() const { return referenceResolution_; }
+  void setReferenceResolution(Vector2 value) { referenceResolution_ = value; }
+  ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
+  void setScreenMatchMode(ScreenMatchMode value) { screenMatchMode_ = value; }
+  float matchWidthOrHeight() const { return matchWidthOrHeight_; }
+  void setMatchWidthOrHeight(float value) { matchWidthOrHeight_ = value; }
+
+  // Screen pixels per canvas unit for a screen of this size.
+  float computeScale(int screenWidth, int screenHeight, float dpi) const;
+
+  void Reflect(FieldVisitor& f) override;
+
+ private:
+  ScaleMode uiScaleMode_ = ScaleMode::ConstantPixelSize;
+  float scaleFactor_ = 1.0f;
+  float referencePixelsPerUnit_ = 100.0f;
+  Vector2 referenceResolution_{540.0f, 960.0f};
+  ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight_ = 0.0f;
+};
+
+const char* ToString(CanvasScaler::ScaleMode mode);
+const char* ToString(CanvasScaler::ScreenMatchMode mode);
+NLOHMANN_JSON_SERIALIZE_ENUM(CanvasScaler::ScaleMode,
+                             {{CanvasScaler::ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+                              {CanvasScaler::ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"},
+                              {CanvasScaler::ScaleMode::ConstantPhysicalSize, "ConstantPhysicalSize"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(CanvasScaler::ScreenMatchMode,
+                             {{CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+                              {CanvasScaler::ScreenMatchMode::Expand, "Expand"},
+                              {CanvasScaler::ScreenMatchMode::Shrink, "Shrink"}})
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+#include "engine/render/Shape.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+
+VELQUIZ_REGISTER_COMPONENT(engine::Image, "Image")
+
+namespace engine {
+
+const char* ToString(Image::Type type) {
+  switch (type) {
+    case Image::Type::Simple: return "Simple";
+    case Image::Type::Sliced: return "Sliced";
+    case Image::Type::Tiled: return "Tiled";
+    case Image::Type::Filled: return "Filled";
+  }
+  return "Simple";
+}
+
+void Image::setFillAmount(float value) { fillAmount_ = std::clamp(value, 0.0f, 1.0f); }
+
+void Image::draw(const DrawContext& context) {
+  ShapeCommand shape;
+  shape.toScreen = context.toScreen;
+  shape.rect = context.rect;
+  shape.color = drawColor(context.alpha);
+  shape.style = SpriteLibrary::get(sprite_);
+  if (preserveAspect_ && shape.rect.width > 0 && shape.rect.height > 0) {
+    // Shapes have no native size; keep them square in the middle of the rectangle.
+    const float side = std::min(shape.rect.width, shape.rect.height);
+    const Vector2 c = shape.rect.center();
+    shape.rect = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
+  }
+  if (type_ == Type::Filled) {
+    shape.fill.enabled = true;
+    shape.fill.method = fillMethod_;
+    shape.fill.origin = fillOrigin_;
+    shape.fill.amount = fillAmount_;
+    shape.fill.clockwise = fillClockwise_;
+  }
+  context.add(shape);
+}
+
+void Image::Reflect(FieldVisitor& f) {
+  Graphic::Reflect(f);
+  f("sprite", sprite_);
+  f("type", type_);
+  f("fillMethod", fillMethod_);
+  f("fillOrigin", fillOrigin_);
+  f("fillAmount", fillAmount_);
+  f("fillClockwise", fillClockwise_);
+  f("preserveAspect", preserveAspect_);
+  if (f.reading()) fillAmount_ = std::clamp(fillAmount_, 0.0f, 1.0f);
+}
+
+}  // namespace engine

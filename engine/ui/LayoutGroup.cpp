@@ -1,0 +1,146 @@
+#include "engine/ui/LayoutGroup.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+VELQUIZ_REGISTER_COMPONENT(engine::LayoutElement, "LayoutElement")
+VELQUIZ_REGISTER_COMPONENT(engine::VerticalLayoutGroup, "VerticalLayoutGroup")
+VELQUIZ_REGISTER_COMPONENT(engine::HorizontalLayoutGroup, "HorizontalLayoutGroup")
+
+namespace engine {
+
+void to_json(nlohmann::json& j, const RectOffset& o) {
+  j = {{"left", o.left}, {"right", o.right}, {"top", o.top}, {"bottom", o.bottom}};
+}
+
+void from_json(const nlohmann::json& j, RectOffset& o) {
+  if (j.is_array()) {
+    o = {j.size() > 0 ? j[0].get<float>() : 0, j.size() > 1 ? j[1].get<float>() : 0,
+         j.size() > 2 ? j[2].get<float>() : 0, j.size() > 3 ? j[3].get<float>() : 0};
+    return;
+  }
+  o = {j.value("left", 0.0f), j.value("right", 0.0f), j.value("top", 0.0f), j.value("bottom", 0.0f)};
+}
+
+void LayoutElement::Reflect(FieldVisitor& f) {
+  f("ignoreLayout", ignoreLayout_);
+  f("minWidth", minWidth_);
+  f("minHeight", minHeight_);
+  f("preferredWidth", preferredWidth_);
+  f("preferredHeight", preferredHeight_);
+  f("flexibleWidth", flexibleWidth_);
+  f("flexibleHeight", flexibleHeight_);
+}
+
+namespace {
+
+struct Child {
+  RectTransform* rect;
+  const LayoutElement* element;
+  float size[2];  // current size in the parent's rectangle
+};
+
+float wished(const LayoutElement* e, int axis) {
+  if (!e) return 0;
+  const float preferred = axis == 0 ? e->preferredWidth() : e->preferredHeight();
+  const float minimum = axis == 0 ? e->minWidth() : e->minHeight();
+  return std::max({preferred, minimum, 0.0f});
+}
+
+float flexible(const LayoutElement* e, int axis, bool forceExpand) {
+  const float f = e ? (axis == 0 ? e->flexibleWidth() : e->flexibleHeight()) : -1;
+  if (f >= 0) return f;
+  return forceExpand ? 1.0f : 0.0f;
+}
+
+}  // namespace
+
+void HorizontalOrVerticalLayoutGroup::arrange(const Rect& rect) {
+  std::vector<Child> children;
+  for (const auto& child : gameObject().children()) {
+    if (child->destroyed() || !child->activeSelf()) continue;
+    RectTransform* rt = RectTransformOf(*child);
+    if (!rt) continue;
+    const auto element = child->GetComponent<LayoutElement>();
+    if (element && element->enabled() && element->ignoreLayout()) continue;
+    const Rect own = rt->rectIn(rect);
+    children.push_back({rt, element && element->enabled() ? element.get() : nullptr, {own.width, own.height}});
+  }
+  if (children.empty()) return;
+  if (reverseArrangement_) std::reverse(children.begin(), children.end());
+
+  const float inner[2] = {rect.width - padding_.left - padding_.right, rect.height - padding_.top - padding_.bottom};
+  const int main = vertical_ ? 1 : 0;
+  const int cross = 1 - main;
+  const bool control[2] = {childControlWidth_, childControlHeight_};
+  const bool expand[2] = {childForceExpandWidth_, childForceExpandHeight_};
+  // Alignment fractions: 0 left/top, 0.5 centre, 1 right/bottom.
+  const int anchor = static_cast<int>(childAlignment_);
+  const float align[2] = {(anchor % 3) * 0.5f, (anchor / 3) * 0.5f};
+
+  const std::size_t n = children.size();
+  std::vector<float> mainSize(n), slot(n), flex(n);
+  float used = spacing_ * static_cast<float>(n - 1);
+  float flexTotal = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    mainSize[i] = control[main] ? wished(children[i].element, main) : children[i].size[main];
+    flex[i] = flexible(children[i].element, main, expand[main]);
+    used += mainSize[i];
+    flexTotal += flex[i];
+  }
+  const float spare = inner[main] - used;
+  float offset = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    slot[i] = mainSize[i];
+    if (spare > 0 && flexTotal > 0) {
+      slot[i] += spare * flex[i] / flexTotal;
+      if (control[main]) mainSize[i] = slot[i];
+    }
+  }
+  if (spare > 0 && flexTotal <= 0) offset = spare * align[main];
+
+  float position = offset;
+  for (std::size_t i = 0; i < n; ++i) {
+    Child& c = children[i];
+    float size[2];
+    size[main] = mainSize[i];
+    if (control[cross]) {
+      const float w = wished(c.element, cross);
+      size[cross] = expand[cross] || w <= 0 ? inner[cross] : std::min(w, inner[cross]);
+    } else {
+      size[cross] = c.size[cross];
+    }
+    float start[2];
+    start[main] = position + (slot[i] - size[main]) * align[main];
+    start[cross] = (inner[cross] - size[cross]) * align[cross];
+    position += slot[i] + spacing_;
+
+    // From the group's top-left corner: x grows right, y grows down.
+    const float left = padding_.left + start[0];
+    const float top = padding_.top + start[1];
+    RectTransform* rt = c.rect;
+    rt->setAnchorMin({0, 1});
+    rt->setAnchorMax({0, 1});
+    rt->setSizeDelta({size[0], size[1]});
+    const Vector2 pivot = rt->pivot();
+    rt->setAnchoredPosition({left + size[0] * pivot.x, -(top + size[1] * (1 - pivot.y))});
+  }
+}
+
+void HorizontalOrVerticalLayoutGroup::Reflect(FieldVisitor& f) {
+  f("padding", padding_);
+  f("spacing", spacing_);
+  f("childAlignment", childAlignment_);
+  f("childControlWidth", childControlWidth_);
+  f("childControlHeight", childControlHeight_);
+  f("childForceExpandWidth", childForceExpandWidth_);
+  f("childForceExpandHeight", childForceExpandHeight_);
+  f("reverseArrangement", reverseArrangement_);
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
+
+VELQUIZ_REGISTER_COMPONENT(engine::RectTransform, "RectTransform")
+
+namespace engine {
+
+RectTransform* RectTransformOf(const GameObject& object) {
+  for (const auto& c : object.components())
+    if (auto* t = dynamic_cast<RectTransform*>(c.get()); t && !c->destroyed()) return t;
+  return nullptr;
+}
+
+void RectTransform::setOffsetMin(Vector2 value) {
+  const Vector2 max = offsetMax();
+  sizeDelta_ = max - value;
+  anchoredPosition_ = value + sizeDelta_.scaled(pivot_);
+}
+
+void RectTransform::setOffsetMax(Vector2 value) {
+  const Vector2 min = offsetMin();
+  sizeDelta_ = value - min;
+  anchoredPosition_ = min + sizeDelta_.scaled(pivot_);
+}
+
+void RectTransform::stretchToParent() {
+  anchorMin_ = {0, 0};
+  anchorMax_ = {1, 1};
+  sizeDelta_ = {0, 0};
+  anchoredPosition_ = {0, 0};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  // Keeps the span of the anchors as last laid out; what is left goes into sizeDelta.
+  const float span = axis == Axis::Horizontal ? rect_.width - sizeDelta_.x : rect_.height - sizeDelta_.y;
+  if (axis == Axis::Horizontal) {
+    sizeDelta_.x = size - span;
+  } else {
+    sizeDelta_.y = size - span;
+  }
+}
+
+Rect RectTransform::rectIn(const Rect& parent) const {
+  const Vector2 span{(anchorMax_.x - anchorMin_.x) * parent.width, (anchorMax_.y - anchorMin_.y) * parent.height};
+  const Vector2 size = span + sizeDelta_;
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Affine2 RectTransform::localToParent(const Rect& parent) const {
+  const Vector2 minPoint{parent.x + anchorMin_.x * parent.width, parent.y + anchorMin_.y * parent.height};
+  const Vector2 maxPoint{parent.x + anchorMax_.x * parent.width, parent.y + anchorMax_.y * parent.height};
+  const Vector2 reference = minPoint + (maxPoint - minPoint).scaled(pivot_);
+  Affine3 turn = Affine3::trs({}, localEulerAngles_, localScale_);
+  Affine2 linear = turn.toAffine2();
+  linear.tx = reference.x + anchoredPosition_.x;
+  linear.ty = reference.y + anchoredPosition_.y;
+  return linear;
+}
+
+Affine3 RectTransform::localMatrix() const {
+  return Affine3::trs({anchoredPosition_.x, anchoredPosition_.y, localPosition_.z}, localEulerAngles_, localScale_);
+}
+
+void RectTransform::Reflect(FieldVisitor& f) {
+  f("anchorMin", anchorMin_);
+  f("anchorMax", anchorMax_);
+  f("pivot", pivot_);
+  f("anchoredPosition", anchoredPosition_);
+  f("sizeDelta", sizeDelta_);
+  f("localEulerAngles", localEulerAngles_);
+  f("localScale", localScale_);
+}
+
+}  // namespace engine

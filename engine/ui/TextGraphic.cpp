@@ -1,0 +1,37 @@
+#include "engine/ui/TextGraphic.h"
+
+#include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void TextGraphic::draw(const DrawContext& context) {
+  if (text_.empty()) return;
+  TextCommand command;
+  command.toScreen = context.toScreen;
+  command.rect = context.rect;
+  command.text = text_;
+  command.fontSize = fontSize_;
+  command.color = drawColor(context.alpha);
+  command.fontStyle = fontStyle_;
+  command.lineSpacing = lineSpacing_;
+  describe(command);
+  context.add(std::move(command));
+}
+
+void TextGraphic::Reflect(FieldVisitor& f) {
+  Graphic::Reflect(f);
+  f("text", text_);
+  f("fontSize", fontSize_);
+  f("fontStyle", fontStyle_);
+  f("lineSpacing", lineSpacing_);
+}
+
+TextGraphic* FindText(const GameObject& object) {
+  if (auto own = object.GetComponent<TextGraphic>()) return own.get();
+  for (const auto& child : object.children())
+    if (TextGraphic* found = FindText(*child)) return found;
+  return nullptr;
+}
+
+}  // namespace engine

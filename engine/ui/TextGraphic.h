@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/render/DrawList.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+// What every text widget has: the text (UTF-8), its size in canvas units, and its style.
+// Text and TextMeshProUGUI are the two kinds; code that only reads or writes the words (the
+// localizers, scripts) works with this base.
+class TextGraphic : public Graphic {
+ public:
+  const std::string& text() const { return text_; }
+  virtual void setText(std::string value) { text_ = std::move(value); }
+  float fontSize() const { return fontSize_; }
+  void setFontSize(float value) { fontSize_ = value; }
+  FontStyle fontStyle() const { return fontStyle_; }
+  void setFontStyle(FontStyle value) { fontStyle_ = value; }
+  float lineSpacing() const { return lineSpacing_; }
+  void setLineSpacing(float value) { lineSpacing_ = value; }
+
+  void draw(const DrawContext& context) override;
+  void Reflect(FieldVisitor& f) override;
+
+ protected:
+  explicit TextGraphic(float defaultFontSize) : fontSize_(defaultFontSize) {}
+  // The layout rules of the kind.
+  virtual void describe(TextCommand& command) const = 0;
+
+  std::string text_;
+  float fontSize_;
+  FontStyle fontStyle_ = FontStyle::Normal;
+  float lineSpacing_ = 1.0f;
+};
+
+// The first text widget on an object, else in its children (a button's label).
+TextGraphic* FindText(const GameObject& object);
+
+}  // namespace engine
