@@ -155,7 +155,8 @@ void GameplayController::ChangeState(State newState) {
 }
 
 void GameplayController::StartNewGame() {
-  playerStats_.setEarnedCredits(playerStats_.earnedCredits() + safeMoneyReward_);
+  // A won game has banked its prize already; its safe sum is part of that prize.
+  if (state_ != State::GAME_WIN) playerStats_.setEarnedCredits(playerStats_.earnedCredits() + safeMoneyReward_);
   ResetLevel();
   ChangeState(State::GAME);
 }
