@@ -53,8 +53,8 @@ void FirebaseInitializer::CheckDependencies(std::shared_ptr<Shared> shared) {
   auto check = platform::firebase::Backend::current().CheckAndFixDependenciesAsync();
   // Runs on the SDK's thread: only flags and the SDK-thread event are touched here.
   check.ContinueWith([shared](const platform::firebase::Task<DependencyStatus>& task) {
-    const auto status = task.status() == platform::firebase::TaskStatus::Completed ? task.Result()
-                                                                                    : DependencyStatus::UnavailableOther;
+    const auto status =
+        task.status() == platform::firebase::TaskStatus::Completed ? task.Result() : DependencyStatus::UnavailableOther;
     shared->dependencyStatus.store(status);
     if (status != DependencyStatus::Available) {
       engine::Log::error(std::string("Could not resolve all Firebase dependencies: ") +

@@ -82,9 +82,10 @@ fb::Task<> FirebaseRemoteConfigController::Shared::fetch(const std::shared_ptr<S
   // One fetch per run; a failed one is not repeated.
   if (shared->fetchTask.valid()) return shared->fetchTask;
   shared->log("Fetching data...");
-  shared->fetchTask = shared->client().FetchAsync(std::chrono::seconds(0)).ContinueWith([shared](const fb::Task<>& task) {
-    onFetched(shared, task);
-  });
+  shared->fetchTask =
+      shared->client().FetchAsync(std::chrono::seconds(0)).ContinueWith([shared](const fb::Task<>& task) {
+        onFetched(shared, task);
+      });
   return shared->fetchTask;
 }
 
@@ -151,8 +152,7 @@ fb::Task<> FirebaseRemoteConfigController::FetchDataAsync() { return Shared::fet
 
 void FirebaseRemoteConfigController::DisplayData() {
   shared_->log("Current Data:");
-  shared_->log("rewarded_count_1 : " +
-               std::to_string(shared_->client().GetValue(KEY_REWARDED_COUNT).LongValue()));
+  shared_->log("rewarded_count_1 : " + std::to_string(shared_->client().GetValue(KEY_REWARDED_COUNT).LongValue()));
 }
 
 std::vector<FirebaseRemoteDefaultData>& FirebaseRemoteConfigController::defaultData() { return shared_->defaultData; }
@@ -178,7 +178,8 @@ void FirebaseRemoteConfigController::Start() {
 }
 
 void FirebaseRemoteConfigController::OnDestroy() {
-  if (auto* initializer = initializer_.get()) initializer->onFirebaseInitializedFirebaseThread().unsubscribe(initToken_);
+  if (auto* initializer = initializer_.get())
+    initializer->onFirebaseInitializedFirebaseThread().unsubscribe(initToken_);
   SingletonMono<FirebaseRemoteConfigController>::OnDestroy();
 }
 

@@ -8,7 +8,7 @@ namespace Velquiz::RemoteConfigKeys {
 // controller that uses it, with that controller's default.
 
 // Registered by the remote configuration controller itself when nobody did before it.
-inline constexpr std::string_view REWARDED_COUNT = "rewarded_count_1";                       // text, "2"
+inline constexpr std::string_view REWARDED_COUNT = "rewarded_count_1";                                  // text, "2"
 inline constexpr std::string_view SESSION_LEGTH_TO_INVOKE_BONUS = "sessionLenghtToInvokeBonusMessage";  // text, "10"
 inline constexpr std::string_view IS_PART_OF_BONUS_EXPERIMENT = "isPartOfBonusExperiment";  // boolean, false
 

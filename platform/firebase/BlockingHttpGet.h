@@ -6,10 +6,10 @@
 namespace platform::firebase {
 
 struct HttpGetResult {
-  bool ok = false;       // an answer with a status below 400 arrived
-  long status = 0;       // 0 when no answer arrived
+  bool ok = false;  // an answer with a status below 400 arrived
+  long status = 0;  // 0 when no answer arrived
   std::string body;
-  std::string error;     // empty when ok
+  std::string error;  // empty when ok
 };
 
 // One GET, waited for on the calling thread (the SDK's thread, never the main thread).

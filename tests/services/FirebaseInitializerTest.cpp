@@ -112,8 +112,8 @@ TEST_F(FirebaseInitializerTest, RetryWaitsForScaledGameTime) {
   engine::Time::setTimeScale(1.0f);
   settledAdvance(3.1);
   EXPECT_EQ(backend().dependencyCheckCount(), 2);
-  EXPECT_TRUE(log.contains(engine::LogLevel::Error,
-                           "Could not resolve all Firebase dependencies: UnavailableUpdating"));
+  EXPECT_TRUE(
+      log.contains(engine::LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableUpdating"));
 }
 
 TEST_F(FirebaseInitializerTest, AnUnknownStatusSettingCountsAsUnavailable) {

@@ -20,9 +20,9 @@ TEST(RemoteConfigClientValueTest, TheSdksOwnConversions) {
     bool asBool;
   };
   const Case cases[] = {
-      {"42", 42, 42.0, false},    {" -7 ", -7, -7.0, false},  {"2.5", 0, 2.5, false},   {"1", 1, 1.0, true},
-      {"True", 0, 0.0, true},     {"yes", 0, 0.0, true},      {"on", 0, 0.0, true},     {"false", 0, 0.0, false},
-      {"1e3", 0, 1000.0, false},  {"inf", 0, 0.0, false},     {"", 0, 0.0, false},      {"0,5", 0, 0.0, false},
+      {"42", 42, 42.0, false},   {" -7 ", -7, -7.0, false}, {"2.5", 0, 2.5, false}, {"1", 1, 1.0, true},
+      {"True", 0, 0.0, true},    {"yes", 0, 0.0, true},     {"on", 0, 0.0, true},   {"false", 0, 0.0, false},
+      {"1e3", 0, 1000.0, false}, {"inf", 0, 0.0, false},    {"", 0, 0.0, false},    {"0,5", 0, 0.0, false},
   };
   for (const auto& c : cases) {
     const fb::ConfigValue value(c.text, fb::ValueSource::RemoteValue);
@@ -35,8 +35,8 @@ TEST(RemoteConfigClientValueTest, TheSdksOwnConversions) {
 TEST(RemoteConfigClientValueTest, ParsesAFlatObjectIntoTexts) {
   const auto read = fb::ParseRemoteValues(R"({"a": "x", "b": 2.5, "c": 3, "d": true, "e": null, "f": [1, "2"]})");
   ASSERT_TRUE(read.ok) << read.error;
-  EXPECT_EQ(read.values, (fb::RemoteValues{{"a", "x"}, {"b", "2.5"}, {"c", "3"}, {"d", "True"}, {"e", "null"},
-                                           {"f", R"([1,"2"])"}}));
+  EXPECT_EQ(read.values, (fb::RemoteValues{
+                             {"a", "x"}, {"b", "2.5"}, {"c", "3"}, {"d", "True"}, {"e", "null"}, {"f", R"([1,"2"])"}}));
   EXPECT_FALSE(fb::ParseRemoteValues("[1]").ok);
   EXPECT_FALSE(fb::ParseRemoteValues("{").ok);
   EXPECT_FALSE(fb::ParseRemoteValues("").ok);

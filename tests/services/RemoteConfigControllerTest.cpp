@@ -21,7 +21,8 @@ std::vector<std::string> journal;
 class RemoteActionReceiver : public engine::Component {
  protected:
   void Awake() override {
-    setMessageHandler("OnExperiment", [](std::string_view argument) { journal.push_back("action:" + std::string(argument)); });
+    setMessageHandler("OnExperiment",
+                      [](std::string_view argument) { journal.push_back("action:" + std::string(argument)); });
   }
 };
 VELQUIZ_REGISTER_COMPONENT(RemoteActionReceiver, "RemoteActionReceiver")
@@ -30,8 +31,7 @@ const std::string kPrefix = "### [FirebaseRemote]: ";
 
 nlohmann::json loggingControllerFields() {
   return {{"_isLog", true},
-          {"defaultData",
-           {{{"key", "ads_experiment"}, {"value", "A"}}, {{"key", "rewarded_count_1"}, {"value", "7"}}}},
+          {"defaultData", {{{"key", "ads_experiment"}, {"value", "A"}}, {{"key", "rewarded_count_1"}, {"value", "7"}}}},
           {"onUpdatedAct",
            {{{"key", "ads_experiment"},
              {"valueCheck", "B"},
@@ -86,10 +86,10 @@ TEST_F(RemoteConfigControllerTest, FetchesOnceTheSdkIsUsableThenRunsActionsSubsc
   const auto lines = controllerLines();
   const std::vector<std::string> start(lines.begin(), lines.begin() + 9);
   ASSERT_GE(lines.size(), 13u);
-  EXPECT_EQ(start, (std::vector<std::string>{"InitializeFirebase", "Add Def ads_experiment A",
-                                             "Add Def rewarded_count_1 7", "RemoteConfig configured and ready!",
-                                             "Fetching data...", "Fetch completed successfully!", lines[6],
-                                             "Data loaded!", "CallOnFetched"}));
+  EXPECT_EQ(start,
+            (std::vector<std::string>{"InitializeFirebase", "Add Def ads_experiment A", "Add Def rewarded_count_1 7",
+                                      "RemoteConfig configured and ready!", "Fetching data...",
+                                      "Fetch completed successfully!", lines[6], "Data loaded!", "CallOnFetched"}));
   EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(Remote data loaded and ready \(last fetch time )"
                                                     R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\)\.)")))
       << lines[6];

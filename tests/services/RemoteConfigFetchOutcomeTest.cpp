@@ -93,7 +93,8 @@ TEST_P(RemoteConfigFetchOutcomeTest, LogsTheOutcomeAndUpdatesOnlyOnSuccess) {
   auto& config = backend->config;
   fb::Backend::install(std::move(backend));
   world().CreateGameObject("FirebaseInitializer")->AddComponent<Velquiz::FirebaseInitializer>();
-  auto remote = world().CreateGameObject("FirebaseRemoteConfigController")->AddComponent<FirebaseRemoteConfigController>();
+  auto remote =
+      world().CreateGameObject("FirebaseRemoteConfigController")->AddComponent<FirebaseRemoteConfigController>();
   remote->setIsLog(true);
   advance(1);
 
@@ -117,22 +118,22 @@ using fb::TaskStatus;
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, RemoteConfigFetchOutcomeTest,
-    testing::Values(
-        OutcomeCase{{TaskStatus::Completed, LastFetchStatus::Success, FetchFailureReason::Invalid},
-                    {"Fetch completed successfully!",
-                     "Remote data loaded and ready (last fetch time 2024-05-01T12:34:56Z).", "Data loaded!"},
-                    true},
-        OutcomeCase{{TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Throttled},
-                    {"Fetch encountered an error.", "Fetch throttled until 2024-05-01T13:00:00Z"},
-                    false},
-        OutcomeCase{{TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Error},
-                    {"Fetch encountered an error.", "Fetch failed for unknown reason"},
-                    false},
-        OutcomeCase{{TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Invalid},
-                    {"Fetch encountered an error."},
-                    false},
-        OutcomeCase{{TaskStatus::Cancelled, LastFetchStatus::Pending, FetchFailureReason::Invalid},
-                    {"Fetch canceled.", "Latest Fetch call still pending."},
-                    false}));
+    testing::Values(OutcomeCase{{TaskStatus::Completed, LastFetchStatus::Success, FetchFailureReason::Invalid},
+                                {"Fetch completed successfully!",
+                                 "Remote data loaded and ready (last fetch time 2024-05-01T12:34:56Z).",
+                                 "Data loaded!"},
+                                true},
+                    OutcomeCase{{TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Throttled},
+                                {"Fetch encountered an error.", "Fetch throttled until 2024-05-01T13:00:00Z"},
+                                false},
+                    OutcomeCase{{TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Error},
+                                {"Fetch encountered an error.", "Fetch failed for unknown reason"},
+                                false},
+                    OutcomeCase{{TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Invalid},
+                                {"Fetch encountered an error."},
+                                false},
+                    OutcomeCase{{TaskStatus::Cancelled, LastFetchStatus::Pending, FetchFailureReason::Invalid},
+                                {"Fetch canceled.", "Latest Fetch call still pending."},
+                                false}));
 
 }  // namespace

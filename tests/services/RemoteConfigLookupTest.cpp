@@ -23,11 +23,24 @@ struct IntCase {
 
 TEST(RemoteValueParsingTest, Int32AcceptsOnlyWholeDecimalNumbers) {
   const IntCase cases[] = {
-      {"42", 42},          {" -7 ", -7},          {"+3", 3},    {"\t12\r\n", 12},
-      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"2147483648", 0}, {"99999999999999999999", 0},
-      {"2.5", 0},          {"1,000", 0},          {"1 000", 0}, {"0x10", 0},
-      {"", 0},             {"  ", 0},             {"-", 0},     {"+-1", 0},
-      {"12abc", 0},        {"True", 0},
+      {"42", 42},
+      {" -7 ", -7},
+      {"+3", 3},
+      {"\t12\r\n", 12},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"2147483648", 0},
+      {"99999999999999999999", 0},
+      {"2.5", 0},
+      {"1,000", 0},
+      {"1 000", 0},
+      {"0x10", 0},
+      {"", 0},
+      {"  ", 0},
+      {"-", 0},
+      {"+-1", 0},
+      {"12abc", 0},
+      {"True", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseRemoteInt32(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -39,10 +52,9 @@ struct SingleCase {
 
 TEST(RemoteValueParsingTest, SingleTakesCommaOrPointAndAnExponent) {
   const SingleCase cases[] = {
-      {"0,75", 0.75f},   {"0.75", 0.75f}, {" -1.5e2 ", -150.0f}, {"+2E-1", 0.2f}, {"5.", 5.0f},
-      {".5", 0.5f},      {"7", 7.0f},     {"1,000", 1.0f},       {"1.000,5", 0.0f}, {"1 000", 0.0f},
-      {"1e", 0.0f},      {"e5", 0.0f},    {".", 0.0f},           {"", 0.0f},        {"abc", 0.0f},
-      {"0x1p3", 0.0f},   {"1e39", 0.0f},  {"12.5f", 0.0f},
+      {"0,75", 0.75f}, {"0.75", 0.75f}, {" -1.5e2 ", -150.0f}, {"+2E-1", 0.2f}, {"5.", 5.0f},   {".5", 0.5f},
+      {"7", 7.0f},     {"1,000", 1.0f}, {"1.000,5", 0.0f},     {"1 000", 0.0f}, {"1e", 0.0f},   {"e5", 0.0f},
+      {".", 0.0f},     {"", 0.0f},      {"abc", 0.0f},         {"0x1p3", 0.0f}, {"1e39", 0.0f}, {"12.5f", 0.0f},
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(ParseRemoteSingle(c.text), c.expected) << '"' << c.text << '"';
   EXPECT_EQ(ParseRemoteSingle("-Infinity"), -std::numeric_limits<float>::infinity());
