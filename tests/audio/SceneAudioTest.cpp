@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -39,20 +37,13 @@ class SceneAudioTest : public testing_support::HeadlessWorldTest {
   }
 };
 
-// The object the game scene carries (kept here beside its test).
-TEST_F(SceneAudioTest, ControllerObjectNamesAClipForEveryPiece) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "AudioControllerObject.json");
-  ASSERT_TRUE(in);
-  expectEveryPieceHasItsClip(nlohmann::json::parse(in));
-}
-
 TEST_F(SceneAudioTest, GameSceneNamesAClipForEveryPiece) {
   auto text = engine::Resources::loadText("scenes/Game.json");
   ASSERT_TRUE(text);
   std::optional<nlohmann::json> object;
   for (const auto& root : nlohmann::json::parse(*text).value("objects", nlohmann::json::array()))
     if ((object = findAudioObject(root))) break;
-  if (!object) GTEST_SKIP() << "the game scene has no AudioController object yet";
+  ASSERT_TRUE(object) << "the game scene has no AudioController object";
   expectEveryPieceHasItsClip(*object);
 }
 
