@@ -1,11 +1,10 @@
 #include "game/core/Level.h"
 
-#include <algorithm>
 #include <array>
-#include <numeric>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/core/CandidateIndex.h"
 #include "game/core/QuestionsController.h"
 #include "game/foundation/Extensions.h"
 
@@ -13,12 +12,6 @@ namespace Velquiz {
 namespace {
 
 constexpr std::array<std::int32_t, 15> kDifficultyByQuestion = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 8, 9, 10};
-
-// The age limit starts at 14 days and is relaxed in 12-hour steps down to -24 hours
-// before the whole bank is used.
-constexpr int kFirstHours = 336;
-constexpr int kHoursStep = 12;
-constexpr int kLastHours = -24;
 
 // Empty only in the frame in which the bank object is destroyed.
 std::span<const QuestionItem> Bank() {
@@ -89,19 +82,12 @@ void Level::GenerateNewLevel_(int questionsCount) {
   bankIndices_.clear();
   std::vector<std::string> exclusions;
   const auto bank = Bank();
+  // Per rung: the first of the age limits 336, 324, ..., -24 hours that keeps a question of
+  // the difficulty, else the whole bank.
+  CandidateIndex index(bank);
   for (int questionNumber = 1; questionNumber <= questionsCount; ++questionNumber) {
     const int d = QuestionToDifficulty(questionNumber);
-    int hours = kFirstHours;
-    auto candidates = GetQuestionsForDifficulty_(bank, d, exclusions, hours);
-    while (candidates.empty()) {
-      if (hours <= kLastHours) {
-        candidates.resize(bank.size());
-        std::iota(candidates.begin(), candidates.end(), std::size_t{0});
-        break;
-      }
-      hours -= kHoursStep;
-      candidates = GetQuestionsForDifficulty_(bank, d, exclusions, hours);
-    }
+    auto candidates = index.Candidates(d, exclusions);
     if (candidates.empty()) {
       engine::Log::error("### Level: the question bank is empty, no questions for the level");
       break;
@@ -113,19 +99,6 @@ void Level::GenerateNewLevel_(int questionsCount) {
     exclusions.push_back(bank[pick].QID);
   }
   if (const QuestionItem* first = questionCurrent()) first->SetTimeShowedNow();
-}
-
-std::vector<std::size_t> Level::GetQuestionsForDifficulty_(std::span<const QuestionItem> bank, int currentDifficulty,
-                                                           std::span<const std::string> exclusions,
-                                                           int hoursOlderThan) {
-  std::vector<std::size_t> found;
-  for (std::size_t i = 0; i < bank.size(); ++i) {
-    const QuestionItem& item = bank[i];
-    if (item.RankId() != currentDifficulty) continue;
-    if (std::find(exclusions.begin(), exclusions.end(), item.QID) != exclusions.end()) continue;
-    if (item.IsAllowedByTime(hoursOlderThan)) found.push_back(i);
-  }
-  return found;
 }
 
 }  // namespace Velquiz
