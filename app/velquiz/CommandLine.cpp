@@ -2,19 +2,48 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 namespace velquiz_app {
+namespace {
+
+// "540x960" -> 540, 960.
+std::string parseSize(const std::string& text, WindowSize& out) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
+      w > 8192 || h > 8192)
+    return "expected WIDTHxHEIGHT in pixels, such as 540x960";
+  out = {w, h};
+  return {};
+}
+
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   CLI::App app{"Velquiz: a money-ladder quiz game"};
-  app.add_flag("--headless", out.headless, "Run without a window: simulated clock at 60 frames per second, silent audio");
-  app.add_option("--run-for", out.runFor, "Quit after this many simulated seconds")->check(CLI::NonNegativeNumber);
+  app.add_flag("--headless", out.headless,
+               "Run without a window: simulated clock at 60 frames per second, silent audio, software renderer");
+  app.add_option("--run-for", out.runFor, "Quit after this many seconds (simulated when headless)")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--data-dir", out.dataDir, "Folder for saved game data and preferences");
   app.add_option("--assets", out.assetsDir, "Folder of the game's assets (scenes, banks, translations)");
   app.add_option("--settings", out.settingsFile, "Build settings file (hosts, identifiers, salts)");
   app.add_option("--device-id", out.deviceId, "Device identifier to report (keys the saved game data)");
   app.add_option("--language", out.language, "System language to report, by name: English, German, Russian, ...");
   app.add_option("--seed", out.seed, "Seed of the random generator, for reproducible runs");
-  app.add_option("--scene", out.scene, "Scene asset to load")->capture_default_str();
+  app.add_option("--scene", out.scene, "Scene to load: an asset path (scenes/Game) or a scene file")
+      ->capture_default_str();
+  app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to this file before quitting");
+  app.add_option("--script", out.script,
+                 "Run a UI script (wait, frames, click, tap, key, screenshot, expect-active, expect-inactive, "
+                 "expect-text) on the simulated clock, then quit; a failed step exits with 1 and its line number");
+  app.add_option_function<std::string>(
+         "--size", [&out](const std::string& text) {
+           if (auto error = parseSize(text, out.size); !error.empty()) throw CLI::ValidationError("--size", error);
+         },
+         "Window (or headless screen) size in pixels, WIDTHxHEIGHT; 540x960 unless given");
+  // A self-playing driver (--autoplay) belongs next to --script: both drive a running scene.
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -6,6 +6,11 @@
 
 namespace velquiz_app {
 
+struct WindowSize {
+  int width = 540;
+  int height = 960;
+};
+
 // Everything the `velquiz` command line can set.
 struct CommandLine {
   bool headless = false;
@@ -17,6 +22,9 @@ struct CommandLine {
   std::optional<std::string> language;
   std::optional<std::uint64_t> seed;
   std::string scene = "scenes/Game";
+  std::optional<std::string> screenshot;
+  std::optional<std::string> script;
+  WindowSize size;
 };
 
 // Parses argv; on --help or an error prints to the console and returns the exit code to use.

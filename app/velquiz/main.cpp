@@ -1,15 +1,33 @@
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/velquiz/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/UiRuntime.h"
+#include "engine/ui/UiScript.h"
+#include "engine/window/SdlEvents.h"
+#include "engine/window/SdlWindow.h"
 
 namespace {
+
+// Exit codes.
+constexpr int kOk = 0;
+constexpr int kScriptFailed = 1;
+constexpr int kCannotStart = 2;
+constexpr int kScreenshotFailed = 3;
 
 // Applies the command line's overrides; false (with a message) when one is invalid.
 bool applyOverrides(const velquiz_app::CommandLine& options) {
@@ -36,17 +54,87 @@ bool applyOverrides(const velquiz_app::CommandLine& options) {
   return true;
 }
 
+// A scene file given by its path, or else a scene asset.
+bool loadScene(engine::World& world, const std::string& scene) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(scene, ec)) {
+    std::ifstream in(scene, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (json.is_discarded()) {
+      std::fprintf(stderr, "velquiz: scene file %s is not valid JSON\n", scene.c_str());
+      return false;
+    }
+    return world.LoadSceneFromJson(json, scene);
+  }
+  return world.LoadScene(scene);
+}
+
+// What runs once the scene is loaded, the same for the window and headless: the script if
+// one is given (a self-playing driver would come here too), then the timed run or the open
+// end. `frame` steps one frame as the mode does it; `realTime` tells whether time is the
+// wall clock's.
+template <typename StepFrame>
+int runScene(const velquiz_app::CommandLine& options, engine::World& world, engine::UiRuntime& ui, StepFrame frame,
+             bool realTime) {
+  int code = kOk;
+  if (options.script) {
+    engine::UiScriptRunner runner(ui);
+    if (auto failure = runner.runFile(*options.script)) {
+      std::fprintf(stderr, "velquiz: %s:%d: %s\n", options.script->c_str(), failure->line, failure->message.c_str());
+      code = kScriptFailed;
+    }
+  }
+  if (code == kOk && options.runFor) {
+    if (realTime) {
+      const double end = world.time().unscaledTime + *options.runFor;
+      while (!world.quitRequested() && world.time().unscaledTime < end) frame();
+    } else {
+      world.advance(*options.runFor);
+    }
+  } else if (code == kOk && !options.script) {
+    // Without a limit the game goes on until something asks to quit.
+    while (!world.quitRequested()) frame();
+  }
+  if (options.screenshot && !ui.saveScreenshot(*options.screenshot)) {
+    std::fprintf(stderr, "velquiz: cannot write screenshot %s\n", options.screenshot->c_str());
+    if (code == kOk) code = kScreenshotFailed;
+  }
+  // The quit step runs whatever ended the run (a script, the time limit, the window closed).
+  world.quit();
+  return code;
+}
+
 int runHeadless(const velquiz_app::CommandLine& options) {
   engine::World world(std::make_unique<engine::SimulatedClock>());
-  if (!world.LoadScene(options.scene)) return 1;
-  if (options.runFor) {
-    world.advance(*options.runFor);
-  } else {
-    // Without a limit a headless run goes on until something asks to quit.
-    while (!world.quitRequested()) world.advance(1.0);
+  engine::SoftwareRenderer renderer({options.size.width, options.size.height});
+  engine::UiRuntime ui(world, renderer);
+  if (!loadScene(world, options.scene)) return kCannotStart;
+  return runScene(options, world, ui, [&] { world.advance(1.0); }, false);
+}
+
+int runWindow(const velquiz_app::CommandLine& options) {
+  std::string error;
+  auto window = engine::SdlWindow::open(engine::DeviceInfo::productName(), {options.size.width, options.size.height}, error);
+  if (!window) {
+    std::fprintf(stderr, "velquiz: cannot open a window (%s); run with --headless\n", error.c_str());
+    return kCannotStart;
   }
-  if (!world.quitRequested()) world.quit();
-  return 0;
+  if (auto dpi = window->displayDpi()) engine::Screen::setDpi(*dpi);
+  // Scripts run on the simulated clock so that they behave the same with or without a window.
+  std::unique_ptr<engine::Clock> clock;
+  if (options.script) {
+    clock = std::make_unique<engine::SimulatedClock>();
+  } else {
+    clock = std::make_unique<engine::RealClock>();
+  }
+  engine::World world(std::move(clock));
+  engine::UiRuntime ui(world, *window);
+  engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
+  ui.setEventPump([&pump] { pump.pump(); });
+  if (!loadScene(world, options.scene)) return kCannotStart;
+  return runScene(options, world, ui, [&] { world.tick(); }, !options.script);
 }
 
 }  // namespace
@@ -54,10 +142,7 @@ int runHeadless(const velquiz_app::CommandLine& options) {
 int main(int argc, char** argv) {
   velquiz_app::CommandLine options;
   if (auto exitCode = velquiz_app::ParseCommandLine(argc, argv, options)) return *exitCode;
-  if (!applyOverrides(options)) return 2;
-  if (!options.headless) {
-    std::fprintf(stderr, "velquiz: the window is not available yet; run with --headless\n");
-    return 2;
-  }
-  return runHeadless(options);
+  if (!applyOverrides(options)) return kCannotStart;
+  engine::Screen::setSize(options.size.width, options.size.height);
+  return options.headless ? runHeadless(options) : runWindow(options);
 }

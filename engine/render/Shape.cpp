@@ -83,6 +83,13 @@ void addBuiltIns(std::map<std::string, ShapeStyle, std::less<>>& sprites) {
   sprites["Knob"] = shape(ShapeKind::Ellipse);
   sprites["Checkmark"] = shape(ShapeKind::Check);
   sprites["DropdownArrow"] = shape(ShapeKind::Triangle);
+  ShapeStyle shade = shape(ShapeKind::Rect);
+  shade.gradient = GradientDirection::Vertical;
+  shade.to = {0.62f, 0.62f, 0.62f, 1.0f};
+  sprites["Shade"] = shade;
+  shade.kind = ShapeKind::RoundedRect;
+  shade.cornerRadius = 16;
+  sprites["RoundedShade"] = shade;
 }
 
 }  // namespace
@@ -95,7 +102,8 @@ const ShapeStyle& SpriteLibrary::get(std::string_view name) {
   // Looked up once; a miss is remembered as a plain rectangle so the warning is not repeated.
   ShapeStyle style;
   const std::string key(name);
-  if (auto text = Resources::loadText("sprites/" + key)) {
+  const std::string assetPath = key.find('/') == std::string::npos ? "sprites/" + key : key;
+  if (auto text = Resources::loadText(assetPath)) {
     auto parsed = nlohmann::json::parse(*text, nullptr, false);
     try {
       if (parsed.is_discarded()) throw std::runtime_error("not valid JSON");

@@ -46,8 +46,10 @@ void from_json(const nlohmann::json& j, ShapeStyle& s);
 // Sprites by name. Built in: "" (a plain rectangle), "Rounded", "RoundedSmall", "Pill",
 // "Circle", "Ring", "Triangle", "Check", and the names of the default UI kit ("UISprite",
 // "Background", "InputFieldBackground" rounded; "Knob" a circle; "Checkmark" a check;
-// "DropdownArrow" a triangle). Any other name is looked up once as the data asset
-// "sprites/<name>" holding a ShapeStyle; an unknown name draws a plain rectangle and warns once.
+// "DropdownArrow" a triangle; "Shade" and "RoundedShade" darken towards the bottom). Any other
+// name is looked up once as a data asset holding a ShapeStyle: "sprites/<name>", or the name
+// itself when it is a path ("prefabs/ui/sprites/Card"); an unknown name draws a plain
+// rectangle and warns once.
 class SpriteLibrary {
  public:
   static const ShapeStyle& get(std::string_view name);

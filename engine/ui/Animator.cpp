@@ -70,7 +70,7 @@ float Animator::normalizedTime() const {
   const AnimationClip* clip = find(current_);
   if (!clip) return 0;
   const float d = clip->duration();
-  return d > 0 ? time_ / d : 1.0f;
+  return d > 0 ? static_cast<float>(time_) / d : 1.0f;
 }
 
 void Animator::Play(std::string_view name) {
@@ -113,14 +113,14 @@ void Animator::Update() {
     return;
   }
   const float dt = updateMode_ == UpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-  time_ += dt * speed_;
+  time_ += static_cast<double>(dt) * speed_;
   const float d = clip->duration();
   if (clip->loop && d > 0) {
-    time_ = std::fmod(time_, d);
-    apply(*clip, time_);
+    time_ = std::fmod(time_, static_cast<double>(d));
+    apply(*clip, static_cast<float>(time_));
     return;
   }
-  if (time_ >= d) {
+  if (time_ >= d - 1e-6) {
     time_ = d;
     apply(*clip, d);
     playing_ = false;
@@ -128,7 +128,7 @@ void Animator::Update() {
     if (onAnimationFinished.hasSubscribers()) onAnimationFinished.invoke(finished);
     return;
   }
-  apply(*clip, time_);
+  apply(*clip, static_cast<float>(time_));
 }
 
 void Animator::Reflect(FieldVisitor& f) {

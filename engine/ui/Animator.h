@@ -30,7 +30,7 @@ class Animator : public Component {
   bool HasAnimation(std::string_view name) const;
   const std::string& currentAnimation() const { return current_; }
   // Seconds into the current animation, and the same as a fraction of its length.
-  float time() const { return time_; }
+  float time() const { return static_cast<float>(time_); }
   float normalizedTime() const;
   float speed() const { return speed_; }
   void setSpeed(float value) { speed_ = value; }
@@ -59,7 +59,7 @@ class Animator : public Component {
 
   bool controllerLoaded_ = false;
   std::string current_;
-  float time_ = 0;
+  double time_ = 0;  // double: sixty float frame times must add up to a whole second
   bool playing_ = false;
   std::vector<std::vector<float>> bases_;  // per track of the current animation (additive tracks)
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/render/Color.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/PersistentCalls.h"
 #include "engine/ui/Selectable.h"

@@ -72,12 +72,15 @@ void FrameBuilder::visitWorld(GameObject& go, const Affine3& parent) {
     visitCanvasRoot(go);
     return;
   }
+  if (go.GetComponent<Canvas>()) return;  // a disabled canvas hides all it holds
   Affine3 world = parent;
   if (const Transform* t = TransformOf(go)) world = parent * t->localMatrix();
   const Affine2 toScreen = worldToScreen_ * world.toAffine2();
   geometry_[go.GetInstanceID()] = {toScreen, kUnitSquare};
   for (const auto& c : go.components()) {
     if (!c->enabled() || c->destroyed()) continue;
+    // UI graphics draw only on a canvas.
+    if (dynamic_cast<Graphic*>(c.get())) continue;
     if (auto* drawable = dynamic_cast<Drawable*>(c.get())) {
       WorldItem item{drawable->sortingOrder(), seq_++, {}};
       drawable->draw({toScreen, kUnitSquare, 1.0f, &item.commands});
@@ -111,6 +114,7 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
   geometry_[go.GetInstanceID()] = g;
 
   if (!root) {
+    if (!enabledComponent<Canvas>(go) && go.GetComponent<Canvas>()) return;  // hidden with its canvas
     if (Canvas* nested = enabledComponent<Canvas>(go)) {
       // A canvas inside a canvas takes touches through its own raycaster.
       raycast = enabledComponent<GraphicRaycaster>(go) != nullptr;

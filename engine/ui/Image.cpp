@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/render/Shape.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 
@@ -27,7 +29,7 @@ void Image::draw(const DrawContext& context) {
   shape.toScreen = context.toScreen;
   shape.rect = context.rect;
   shape.color = drawColor(context.alpha);
-  shape.style = SpriteLibrary::get(sprite_);
+  shape.style = shape_ ? *shape_ : SpriteLibrary::get(sprite_);
   if (preserveAspect_ && shape.rect.width > 0 && shape.rect.height > 0) {
     // Shapes have no native size; keep them square in the middle of the rectangle.
     const float side = std::min(shape.rect.width, shape.rect.height);
@@ -53,6 +55,15 @@ void Image::Reflect(FieldVisitor& f) {
   f("fillAmount", fillAmount_);
   f("fillClockwise", fillClockwise_);
   f("preserveAspect", preserveAspect_);
+  nlohmann::json shape = shape_ ? nlohmann::json(*shape_) : nlohmann::json();
+  f("shape", shape);
+  if (f.reading() && !shape.is_null()) {
+    try {
+      shape_ = shape.get<ShapeStyle>();
+    } catch (const std::exception& e) {
+      Log::warning("Image on '" + gameObject().path() + "': shape could not be read: " + e.what());
+    }
+  }
   if (f.reading()) fillAmount_ = std::clamp(fillAmount_, 0.0f, 1.0f);
 }
 

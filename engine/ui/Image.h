@@ -1,16 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/Shape.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
 // A picture filling its rectangle: a sprite (a named shape, see SpriteLibrary; none is a
-// plain rectangle) in the image's colour. Filled images show only fillAmount (0..1) of it,
+// plain rectangle), or a shape given on the image, in the image's colour. Filled images show only fillAmount (0..1) of it,
 // cut horizontally, vertically or radially (a countdown ring is a filled "Ring").
 class Image : public Graphic {
  public:
@@ -31,6 +33,9 @@ class Image : public Graphic {
   void setFillClockwise(bool value) { fillClockwise_ = value; }
   bool preserveAspect() const { return preserveAspect_; }
   void setPreserveAspect(bool value) { preserveAspect_ = value; }
+  // A look given on the image itself ("shape" in scene files), used instead of the sprite's.
+  const std::optional<ShapeStyle>& shape() const { return shape_; }
+  void setShape(std::optional<ShapeStyle> value) { shape_ = std::move(value); }
 
   void draw(const DrawContext& context) override;
   void Reflect(FieldVisitor& f) override;
@@ -43,6 +48,7 @@ class Image : public Graphic {
   float fillAmount_ = 1.0f;
   bool fillClockwise_ = true;
   bool preserveAspect_ = false;
+  std::optional<ShapeStyle> shape_;
 };
 
 const char* ToString(Image::Type type);

@@ -27,6 +27,11 @@ void PersistentCalls::invoke(const Component& owner, std::string_view dynamicArg
     GameObject* target = i < targets_.size() && targets_[i] ? targets_[i].get() : &owner.gameObject();
     const std::string& fixed = i < arguments_.size() ? arguments_[i] : std::string();
     const std::string_view argument = fixed.empty() ? dynamicArgument : std::string_view(fixed);
+    if (methods_[i] == "SetActive") {
+      // The object's own operation, as scene files bind it to show and hide panels.
+      target->SetActive(argument == "True" || argument == "true" || argument == "1");
+      continue;
+    }
     bool taken = false;
     const auto components = target->components();
     for (const auto& c : components)

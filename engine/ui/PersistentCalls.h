@@ -16,7 +16,8 @@ class GameObject;
 // components of a target object (the send-message mechanism: a component takes it with
 // setMessageHandler). Stored as parallel lists named <event>Targets, <event>Methods and
 // <event>Arguments; a missing target is the widget's own object, a missing or empty argument
-// passes the event's value as text ("True"/"False", a number) or nothing.
+// passes the event's value as text ("True"/"False", a number) or nothing. The operation
+// "SetActive" with "True" or "False" shows or hides the target object itself.
 class PersistentCalls {
  public:
   void reflect(FieldVisitor& f, std::string_view eventName);

@@ -2,11 +2,27 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, ScreenSize size, std::string& error) {
+  // SDL would fall back to drawing off screen; a window nobody can see is no window. An
+  // explicit SDL_VIDEODRIVER is taken as meant.
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return nullptr;
+  }
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display the window could open on";
     return nullptr;
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
@@ -62,6 +78,10 @@ void SdlWindow::present(const DrawList& frame) {
   SDL_RenderClear(renderer_);
   if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  constexpr Uint64 kFrameMs = 16;
+  const Uint64 now = SDL_GetTicks64();
+  if (lastPresent_ != 0 && now - lastPresent_ < kFrameMs) SDL_Delay(static_cast<Uint32>(kFrameMs - (now - lastPresent_)));
+  lastPresent_ = SDL_GetTicks64();
 }
 
 std::optional<PixelImage> SdlWindow::rasterize(const DrawList& frame) { return rasterizer_.draw(frame); }

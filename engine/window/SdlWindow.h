@@ -16,7 +16,8 @@ namespace engine {
 
 // The desktop window: resizable, portrait by default. Frames are drawn by the software
 // rasterizer (the same pixels as a headless screenshot) into a texture shown with vsync; a
-// frame equal to the previous one is not drawn again.
+// frame equal to the previous one is not drawn again. Without vsync, presenting waits out
+// the rest of a 60th of a second so the loop does not spin.
 class SdlWindow final : public Renderer {
  public:
   // Opens the window; null with the reason in `error` when there is no display.
@@ -42,6 +43,7 @@ class SdlWindow final : public Renderer {
   PixelImage pixels_;
   DrawList last_;
   bool drawn_ = false;
+  unsigned long long lastPresent_ = 0;
 };
 
 }  // namespace engine
