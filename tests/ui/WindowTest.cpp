@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/window/SdlWindow.h"
+
+namespace {
+
+// SDL's off-screen video driver stands in for a display.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  void TearDown() override { ::unsetenv("SDL_VIDEODRIVER"); }
+};
+
+TEST_F(WindowTest, TheWindowOpensPortraitAndShowsFrames) {
+  std::string error;
+  auto window = engine::SdlWindow::open("Velquiz", {540, 960}, error);
+  if (!window) GTEST_SKIP() << "no off-screen video driver: " << error;
+  EXPECT_EQ(window->size(), (engine::ScreenSize{540, 960}));
+  engine::ShapeCommand shape;
+  shape.toScreen = engine::Affine2::identity();
+  shape.rect = {0, 0, 540, 480};
+  shape.color = engine::Color::red();
+  const engine::DrawList frame{540, 960, engine::Color::black(), {shape}};
+  window->present(frame);
+  window->present(frame);
+  auto pixels = window->rasterize(frame);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->colorAt(10, 10), engine::Color::red());
+  EXPECT_EQ(pixels->colorAt(10, 900), engine::Color::black());
+}
+
+TEST_F(WindowTest, WithoutADisplayTheWindowDoesNotOpen) {
+  ::unsetenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string savedWayland = wayland ? wayland : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  std::string error;
+  EXPECT_EQ(engine::SdlWindow::open("Velquiz", {540, 960}, error), nullptr);
+  EXPECT_EQ(error, "no display: DISPLAY and WAYLAND_DISPLAY are not set");
+  if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+  if (wayland) ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
+}  // namespace
