@@ -6,6 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/net/WebRequests.h"
+#include "engine/resources/Resources.h"
+#include "engine/settings/Settings.h"
 #include "engine/time/Clock.h"
 
 namespace testing_support {
@@ -26,12 +28,18 @@ HeadlessWorldTest::HeadlessWorldTest() {
   engine::DeviceInfo::setPersistentDataPath(dataFolder.path());
   engine::DeviceInfo::setDeviceUniqueIdentifier("test-device-0001");
   engine::Random::initState(12345);
+  // The shipped assets and settings, read now: a test may point the assets elsewhere later.
+  engine::Resources::resetRoot();
+  engine::Settings::reset();
+  engine::Settings::reload();
   world_ = std::make_unique<engine::World>(std::make_unique<engine::SimulatedClock>());
 }
 
 HeadlessWorldTest::~HeadlessWorldTest() {
   world_.reset();
   engine::WebRequests::reset();
+  engine::Resources::resetRoot();
+  engine::Settings::reset();
   engine::DeviceInfo::resetOverrides();
   engine::Log::setStderrEnabled(true);
 }
