@@ -21,6 +21,10 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   const bool wasActive = activeInHierarchy();
   activeSelf_ = value;
+  deliverActivationChange(wasActive);
+}
+
+void GameObject::deliverActivationChange(bool wasActive) {
   const bool isActive = activeInHierarchy();
   if (!live_ || wasActive == isActive) return;
   if (isActive) {
@@ -59,13 +63,7 @@ void GameObject::setParent(GameObject* newParent) {
   } else {
     world_->attachRoot(self);
   }
-  const bool isActive = activeInHierarchy();
-  if (!live_ || wasActive == isActive) return;
-  if (isActive) {
-    world_->activate(*this);
-  } else {
-    world_->deactivate(*this);
-  }
+  deliverActivationChange(wasActive);
 }
 
 GameObject* GameObject::findChild(std::string_view path) const {

@@ -101,6 +101,8 @@ class GameObject final : public Object, public std::enable_shared_from_this<Game
     for (const auto& child : children_) child->collectInChildren<T>(out, includeInactive);
   }
   void setTemplateRecursive(bool value);
+  // Runs the enable or disable steps when activeInHierarchy changed from `wasActive`.
+  void deliverActivationChange(bool wasActive);
 
   World* world_;
   std::string name_;
