@@ -1,6 +1,7 @@
 #include "game/core/CandidateIndex.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "engine/core/Random.h"
@@ -12,6 +13,8 @@ namespace {
 bool IsExcluded(const std::string& qid, std::span<const std::string> exclusions) {
   return std::find(exclusions.begin(), exclusions.end(), qid) != exclusions.end();
 }
+
+std::size_t HashOf(std::string_view qid) { return std::hash<std::string_view>{}(qid); }
 
 std::vector<std::size_t> WholeBank(std::size_t size) {
   std::vector<std::size_t> all(size);
@@ -39,18 +42,29 @@ CandidateIndex::CandidateIndex(std::span<const QuestionItem> bank) : bank_(bank)
   const std::int64_t now = engine::DateTime::UtcNow().Ticks();
   for (int k = 0; k < kTries; ++k)
     limits_[static_cast<std::size_t>(k)] = now - (kFirstHours - k * kHoursStep) * engine::DateTime::kTicksPerHour;
-  for (std::size_t i = 0; i < bank.size(); ++i) byDifficulty_[bank[i].RankId()].push_back(i);
+  for (std::size_t i = 0; i < bank.size(); ++i) {
+    Group& group = byDifficulty_[bank[i].RankId()];
+    group.positions.push_back(i);
+    group.qidHashes.push_back(HashOf(bank[i].QID));
+  }
 }
 
 std::vector<std::size_t> CandidateIndex::Candidates(int difficulty, std::span<const std::string> exclusions) {
   std::vector<std::size_t> found;
   const auto group = byDifficulty_.find(difficulty);
   if (group != byDifficulty_.end()) {
+    std::vector<std::size_t> excludedHashes;
+    excludedHashes.reserve(exclusions.size());
+    for (const auto& qid : exclusions) excludedHashes.push_back(HashOf(qid));
+    const Group& questions = group->second;
     // A limit keeps everything an earlier, stricter one keeps, so the first try that finds
     // anything keeps exactly the questions whose own first try is the lowest.
     std::uint8_t best = kTries;
-    for (const std::size_t position : group->second) {
-      if (IsExcluded(bank_[position].QID, exclusions)) continue;
+    for (std::size_t i = 0; i < questions.positions.size(); ++i) {
+      const std::size_t position = questions.positions[i];
+      const bool maybeExcluded = std::find(excludedHashes.begin(), excludedHashes.end(), questions.qidHashes[i]) !=
+                                 excludedHashes.end();
+      if (maybeExcluded && IsExcluded(bank_[position].QID, exclusions)) continue;
       const std::uint8_t first = FirstTry(position);
       if (first == kTries || first > best) continue;
       if (first < best) {

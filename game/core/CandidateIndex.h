@@ -31,7 +31,8 @@ class CandidateIndex {
   // 336 down to -24 in 12-hour steps.
   static constexpr int kTries = (kFirstHours - kLastHours) / kHoursStep + 1;
 
-  // The bank must outlive the index and stay unchanged. The history is read on first need.
+  // The bank must outlive the index and stay unchanged. The history is read on first need,
+  // each question's entry once: later changes to it are not seen by this index.
   explicit CandidateIndex(std::span<const QuestionItem> bank);
 
   // Positions in bank order.
@@ -47,7 +48,13 @@ class CandidateIndex {
   std::span<const QuestionItem> bank_;
   // Per try: now minus that try's hours, in ticks.
   std::array<std::int64_t, kTries> limits_{};
-  std::unordered_map<std::int32_t, std::vector<std::size_t>> byDifficulty_;
+  // The questions of one difficulty in bank order, with hashes of their QIDs, so that a rung
+  // tests its exclusions without reaching into the bank's records.
+  struct Group {
+    std::vector<std::size_t> positions;
+    std::vector<std::size_t> qidHashes;
+  };
+  std::unordered_map<std::int32_t, Group> byDifficulty_;
   // FirstTry per bank position, filled as candidates are met.
   std::vector<std::uint8_t> firstTry_;
   const QuestionTimeController::Map* history_ = nullptr;
