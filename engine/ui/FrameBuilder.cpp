@@ -135,7 +135,7 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
   }
   for (const auto& c : go.components()) {
     if (!c->enabled() || c->destroyed()) continue;
-    if (auto* layout = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c.get())) layout->arrange(g.rect);
+    if (auto* layout = dynamic_cast<LayoutGroup*>(c.get())) layout->arrange(g.rect);
     if (auto* selectable = dynamic_cast<Selectable*>(c.get())) selectable->applyTransition();
   }
   for (const auto& c : go.components()) {

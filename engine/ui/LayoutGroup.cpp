@@ -132,10 +132,14 @@ void HorizontalOrVerticalLayoutGroup::arrange(const Rect& rect) {
   }
 }
 
-void HorizontalOrVerticalLayoutGroup::Reflect(FieldVisitor& f) {
+void LayoutGroup::Reflect(FieldVisitor& f) {
   f("padding", padding_);
-  f("spacing", spacing_);
   f("childAlignment", childAlignment_);
+}
+
+void HorizontalOrVerticalLayoutGroup::Reflect(FieldVisitor& f) {
+  LayoutGroup::Reflect(f);
+  f("spacing", spacing_);
   f("childControlWidth", childControlWidth_);
   f("childControlHeight", childControlHeight_);
   f("childForceExpandWidth", childForceExpandWidth_);

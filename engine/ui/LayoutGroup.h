@@ -40,6 +40,24 @@ class LayoutElement : public Component {
   float flexibleWidth_ = -1, flexibleHeight_ = -1;
 };
 
+// Base of the layout containers: arranges the children of its object inside `rect` (the
+// object's rectangle in its own units). The layout pass calls it for every enabled group,
+// before the children are placed.
+class LayoutGroup : public Component {
+ public:
+  const RectOffset& padding() const { return padding_; }
+  void setPadding(const RectOffset& value) { padding_ = value; }
+  TextAnchor childAlignment() const { return childAlignment_; }
+  void setChildAlignment(TextAnchor value) { childAlignment_ = value; }
+
+  virtual void arrange(const Rect& rect) = 0;
+  void Reflect(FieldVisitor& f) override;
+
+ protected:
+  RectOffset padding_;
+  TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+};
+
 // Places the active children (those with a RectTransform and not ignoring layout) in a row
 // or a column inside the padding, `spacing` apart, aligned by childAlignment. Along either
 // axis a child keeps its own size unless the group controls it (its preferred size, else
@@ -47,14 +65,10 @@ class LayoutElement : public Component {
 // fills the space. The arranging happens only while the group is enabled, in the layout pass
 // before each frame is drawn; disabled, it leaves the children where they are.
 // Children are anchored at the group's top-left corner.
-class HorizontalOrVerticalLayoutGroup : public Component {
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
-  const RectOffset& padding() const { return padding_; }
-  void setPadding(const RectOffset& value) { padding_ = value; }
   float spacing() const { return spacing_; }
   void setSpacing(float value) { spacing_ = value; }
-  TextAnchor childAlignment() const { return childAlignment_; }
-  void setChildAlignment(TextAnchor value) { childAlignment_ = value; }
   bool childControlWidth() const { return childControlWidth_; }
   void setChildControlWidth(bool value) { childControlWidth_ = value; }
   bool childControlHeight() const { return childControlHeight_; }
@@ -66,8 +80,7 @@ class HorizontalOrVerticalLayoutGroup : public Component {
   bool reverseArrangement() const { return reverseArrangement_; }
   void setReverseArrangement(bool value) { reverseArrangement_ = value; }
 
-  // Places the children inside `rect` (this object's rectangle in its own units).
-  void arrange(const Rect& rect);
+  void arrange(const Rect& rect) override;
 
   void Reflect(FieldVisitor& f) override;
 
@@ -76,9 +89,7 @@ class HorizontalOrVerticalLayoutGroup : public Component {
 
  private:
   bool vertical_;
-  RectOffset padding_;
   float spacing_ = 0;
-  TextAnchor childAlignment_ = TextAnchor::UpperLeft;
   bool childControlWidth_ = false;
   bool childControlHeight_ = false;
   bool childForceExpandWidth_ = false;
