@@ -71,6 +71,12 @@ void Extensions::SetActive(engine::GameObject& go, bool state, float delay) {
       delay);
 }
 
+engine::Vector2 Extensions::Rotate(const engine::Vector2& v, float degrees) {
+  const double radians = degrees * 3.14159265358979323846 / 180.0;
+  const double c = std::cos(radians), s = std::sin(radians);
+  return {static_cast<float>(v.x * c - v.y * s), static_cast<float>(v.x * s + v.y * c)};
+}
+
 void Extensions::logInvalidSettings(const char* typeName) {
   engine::Log::error(std::string("Settings type is invalid! (Need ") + typeName + ")");
 }

@@ -10,6 +10,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Random.h"
+#include "engine/render/Color.h"
+#include "engine/render/Vector.h"
 
 namespace engine {
 class GameObject;
@@ -49,6 +51,15 @@ class Extensions {
 
   // Activates or deactivates `go` after `delay` seconds of game time (if it still exists then).
   static void SetActive(engine::GameObject& go, bool state, float delay);
+
+  // White minus the colour in red, green and blue; alpha 1.
+  static engine::Color Inverted(const engine::Color& c) { return {1.0f - c.r, 1.0f - c.g, 1.0f - c.b, 1.0f}; }
+  // Black on light colours, white on dark ones.
+  static engine::Color InvertedBW(const engine::Color& c) {
+    return (c.r + 1.75f * c.g + 0.75f * c.b) * 0.333f > 0.5f ? engine::Color::black() : engine::Color::white();
+  }
+  // `v` turned counter-clockwise by `degrees`.
+  static engine::Vector2 Rotate(const engine::Vector2& v, float degrees);
 
   // Replaces `objectTo` by `thisObj` when both are of exactly the same run-time type.
   template <typename Base, typename T>

@@ -71,6 +71,15 @@ TEST(MathfExt, GrowAndClamp) {
   EXPECT_DOUBLE_EQ(MathfExt::Lerp(0.0, 10.0, 1.5f), 15.0);
 }
 
+TEST(Extensions, ColoursAndRotation) {
+  EXPECT_EQ(Extensions::Inverted({0.25f, 0.5f, 1.0f, 0.3f}), engine::Color(0.75f, 0.5f, 0.0f, 1.0f));
+  EXPECT_EQ(Extensions::InvertedBW(engine::Color::white()), engine::Color::black());
+  EXPECT_EQ(Extensions::InvertedBW({0.2f, 0.2f, 0.9f}), engine::Color::white());
+  const auto turned = Extensions::Rotate({1.0f, 0.0f}, 90.0f);
+  EXPECT_NEAR(turned.x, 0.0f, 1e-6);
+  EXPECT_NEAR(turned.y, 1.0f, 1e-6);
+}
+
 class ExtensionsWorldTest : public testing_support::HeadlessWorldTest {};
 
 TEST_F(ExtensionsWorldTest, DelayedSetActiveWaitsAndSurvivesADestroyedTarget) {
