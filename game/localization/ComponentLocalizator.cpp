@@ -1,0 +1,39 @@
+#include "game/localization/ComponentLocalizator.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "game/localization/LanguageController.h"
+
+namespace NimbLocalization {
+
+void ComponentLocalizator::Reflect(engine::FieldVisitor& fields) { fields("_key", _key); }
+
+void ComponentLocalizator::Awake() {
+  // Through a handle: a change raised while this component is being torn down reaches nothing.
+  languageChanged_ = engine::connect(LanguageController::onLanguageChanged,
+                                     [self = selfRef<ComponentLocalizator>()] {
+                                       if (auto* localizator = self.get()) localizator->OnLanguageChanged();
+                                     });
+}
+
+void ComponentLocalizator::Start() { Translate(); }
+
+void ComponentLocalizator::OnDestroy() { languageChanged_.reset(); }
+
+void ComponentLocalizator::OnLanguageChanged() { Translate(); }
+
+void ComponentLocalizator::Translate() { Translate(LanguageController::languageSelected()); }
+
+void ComponentLocalizator::LogError(std::string_view msg) const {
+  engine::Log::error("###[Localizator]: " + std::string(msg) + " at path: " + GetObjPath());
+}
+
+std::string ComponentLocalizator::GetObjPath() const {
+  const engine::GameObject* object = &gameObject();
+  std::string path = object->name();
+  for (object = object->parent(); object; object = object->parent()) path = object->name() + "/" + path;
+  return path;
+}
+
+}  // namespace NimbLocalization
