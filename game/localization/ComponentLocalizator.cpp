@@ -11,10 +11,9 @@ void ComponentLocalizator::Reflect(engine::FieldVisitor& fields) { fields("_key"
 
 void ComponentLocalizator::Awake() {
   // Through a handle: a change raised while this component is being torn down reaches nothing.
-  languageChanged_ = engine::connect(LanguageController::onLanguageChanged,
-                                     [self = selfRef<ComponentLocalizator>()] {
-                                       if (auto* localizator = self.get()) localizator->OnLanguageChanged();
-                                     });
+  languageChanged_ = engine::connect(LanguageController::onLanguageChanged, [self = selfRef<ComponentLocalizator>()] {
+    if (auto* localizator = self.get()) localizator->OnLanguageChanged();
+  });
 }
 
 void ComponentLocalizator::Start() { Translate(); }

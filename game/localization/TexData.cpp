@@ -24,7 +24,8 @@ void from_json(const nlohmann::json& json, TexData& data) {
   data.sprs.clear();
   const auto sprs = json.find("sprs");
   if (sprs == json.end() || sprs->is_null()) return;
-  if (!sprs->is_array()) throw engine::JsonMappingError("sprs: expected an array, got " + std::string(sprs->type_name()));
+  if (!sprs->is_array())
+    throw engine::JsonMappingError("sprs: expected an array, got " + std::string(sprs->type_name()));
   for (const auto& item : *sprs) data.sprs.push_back(item.get<TextureLocalized>());
 }
 

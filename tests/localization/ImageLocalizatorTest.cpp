@@ -42,15 +42,14 @@ class PictureLocalizators : public localization_test::LocalizationTest {
   }
 
   void load(const PictureKind& kind, const std::string& key) {
-    ASSERT_TRUE(world().LoadSceneFromJson(
-        {{"objects",
-          {{{"name", "Menu"},
-            {"children",
-             {{{"name", "Logo"},
-               {"components",
-                {{{"type", kind.widget}, {"fields", {{"sprite", "scene_logo"}}}},
-                 {{"type", kind.localizator}, {"fields", {{"_key", key}}}}}}}}}}}}},
-        "pictures"));
+    ASSERT_TRUE(world().LoadSceneFromJson({{"objects",
+                                            {{{"name", "Menu"},
+                                              {"children",
+                                               {{{"name", "Logo"},
+                                                 {"components",
+                                                  {{{"type", kind.widget}, {"fields", {{"sprite", "scene_logo"}}}},
+                                                   {{"type", kind.localizator}, {"fields", {{"_key", key}}}}}}}}}}}}},
+                                          "pictures"));
   }
   std::string shown(const PictureKind& kind) {
     auto* object = world().findByPath("Menu/Logo");

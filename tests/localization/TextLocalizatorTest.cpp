@@ -44,7 +44,8 @@ class TextLocalizators : public localization_test::LocalizationTest {
   }
 
   // Canvas/Panel/<name> showing "scene text", localized by `key`.
-  static nlohmann::json label(const TextKind& kind, const std::string& name, const std::string& key, bool active = true) {
+  static nlohmann::json label(const TextKind& kind, const std::string& name, const std::string& key,
+                              bool active = true) {
     return {{"name", name},
             {"active", active},
             {"components",
@@ -100,7 +101,8 @@ TEST_F(TextLocalizators, AMissingKeyIsLoggedWithItsPathOnEachTranslationAndKeeps
     LanguageController::ChangeLanguage(SystemLanguage::Russian);
     EXPECT_EQ(shown("Missing"), "scene text");
     EXPECT_EQ(log.messages(LogLevel::Error),
-              std::vector<std::string>(2, "###[Localizator]: No translation for key no_such_key at path: Canvas/Panel/Missing"));
+              std::vector<std::string>(
+                  2, "###[Localizator]: No translation for key no_such_key at path: Canvas/Panel/Missing"));
   }
 }
 
