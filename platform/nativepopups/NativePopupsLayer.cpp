@@ -1,0 +1,30 @@
+#include "platform/nativepopups/NativePopupsLayer.h"
+
+#include "engine/input/Input.h"
+#include "platform/nativepopups/NativeDialog.h"
+
+namespace platform::nativepopups {
+
+void NativePopupsLayer::add(engine::Ref<NativeDialog> dialog) {
+  std::erase_if(dialogs_, [](const auto& d) { return !d || d->closed(); });
+  dialogs_.push_back(std::move(dialog));
+}
+
+std::vector<NativeDialog*> NativePopupsLayer::open() const {
+  std::vector<NativeDialog*> out;
+  for (const auto& d : dialogs_)
+    if (d && !d->closed()) out.push_back(d.get());
+  return out;
+}
+
+NativeDialog* NativePopupsLayer::topmost() const {
+  const auto dialogs = open();
+  return dialogs.empty() ? nullptr : dialogs.back();
+}
+
+void NativePopupsLayer::Update() {
+  if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+  if (NativeDialog* top = topmost()) top->Dismiss();
+}
+
+}  // namespace platform::nativepopups

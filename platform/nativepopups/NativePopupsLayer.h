@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace platform::nativepopups {
+
+class NativeDialog;
+
+// The canvas the desktop package draws its popups on, above the game's screens and below
+// the VPN gate. The popups are its children, newest on top; Escape (the phone's Back) goes
+// to the topmost one, which a busy indicator ignores.
+class NativePopupsLayer : public engine::Component {
+ public:
+  static constexpr int SORTING_ORDER = 32000;
+
+  void add(engine::Ref<NativeDialog> dialog);
+  // Open popups, oldest first.
+  std::vector<NativeDialog*> open() const;
+  NativeDialog* topmost() const;
+
+ protected:
+  void Update() override;
+
+ private:
+  std::vector<engine::Ref<NativeDialog>> dialogs_;
+};
+
+}  // namespace platform::nativepopups
