@@ -80,10 +80,10 @@ QuestionTimeController::Map makeHistory(std::span<const Velquiz::QuestionItem> b
   std::mt19937 rng(42);
   for (const auto& item : bank) {
     // Whole ticks strictly inside the window, never exactly now.
-    const std::int64_t ticks =
-        kind == 0 ? -std::uniform_int_distribution<std::int64_t>(1, DateTime::kTicksPerHour - 1)(rng)
-                  : std::uniform_int_distribution<std::int64_t>(25 * DateTime::kTicksPerHour,
-                                                                72 * DateTime::kTicksPerHour)(rng);
+    const std::int64_t ticks = kind == 0
+                                   ? -std::uniform_int_distribution<std::int64_t>(1, DateTime::kTicksPerHour - 1)(rng)
+                                   : std::uniform_int_distribution<std::int64_t>(25 * DateTime::kTicksPerHour,
+                                                                                 72 * DateTime::kTicksPerHour)(rng);
     history[item.QID] = kNow.AddTicks(ticks).ToBinary();
   }
   return history;

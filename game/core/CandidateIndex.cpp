@@ -62,8 +62,8 @@ std::vector<std::size_t> CandidateIndex::Candidates(int difficulty, std::span<co
     std::uint8_t best = kTries;
     for (std::size_t i = 0; i < questions.positions.size(); ++i) {
       const std::size_t position = questions.positions[i];
-      const bool maybeExcluded = std::find(excludedHashes.begin(), excludedHashes.end(), questions.qidHashes[i]) !=
-                                 excludedHashes.end();
+      const bool maybeExcluded =
+          std::find(excludedHashes.begin(), excludedHashes.end(), questions.qidHashes[i]) != excludedHashes.end();
       if (maybeExcluded && IsExcluded(bank_[position].QID, exclusions)) continue;
       const std::uint8_t first = FirstTry(position);
       if (first == kTries || first > best) continue;

@@ -7,8 +7,8 @@
 
 #include <fstream>
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,8 +76,7 @@ const Scenario kScenarios[] = {
     {"EmptyBank", 0, 0, kRungDifficulties, AnyAge},
 };
 
-class LevelEquivalenceTest : public testing_support::HeadlessWorldTest,
-                             public testing::WithParamInterface<Scenario> {
+class LevelEquivalenceTest : public testing_support::HeadlessWorldTest, public testing::WithParamInterface<Scenario> {
  protected:
   LevelEquivalenceTest() {
     now_ = DateTime::FromYmdHms(2031, 7, 14, 9, 30);
