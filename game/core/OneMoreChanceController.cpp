@@ -171,7 +171,8 @@ IOneMoreChancePanel* OneMoreChanceController::panel() const {
 void OneMoreChanceController::FindPanel() {
   if (engine::GameObject* set = _panel.get()) {
     panelComponent_ = refTo(findPanelIn(*set));
-    if (!panelComponent_) engine::Log::error("OneMoreChanceController: '" + set->path() + "' carries no continue panel");
+    if (!panelComponent_)
+      engine::Log::error("OneMoreChanceController: '" + set->path() + "' carries no continue panel");
     return;
   }
   panelComponent_ = refTo(findPanelIn(gameObject()));

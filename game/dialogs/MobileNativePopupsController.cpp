@@ -135,7 +135,11 @@ engine::Routine MobileNativePopupsController::Waiting(std::function<void()> a, f
 void MobileNativePopupsController::Show_(AlertRequest p) {
   PreloaderShow();
   NativePopups::current().ShowAlert(std::move(p));
-  WaitExecute([self = selfRef<MobileNativePopupsController>()] { if (self) self->OnPreloaderTimeOut(); }, 3.0f);
+  WaitExecute(
+      [self = selfRef<MobileNativePopupsController>()] {
+        if (self) self->OnPreloaderTimeOut();
+      },
+      3.0f);
 }
 
 void MobileNativePopupsController::PreloaderShow() { NativePopups::current().ShowPreloader("Title", "Message"); }
@@ -172,8 +176,7 @@ void MobileNativePopupsController::Test(int cnt) {
       ShowRate("Rate Us!", "Please rate us on the Play Store", "Yes", "No", "Later", note("## rate: Yes"),
                note("## rate: No"), note("## rate: Later"));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -36,9 +36,8 @@ class MobileNativePopupsController final : public SingletonMono<MobileNativePopu
   // The package shows at most three of the actions.
   void ShowCustom(std::string title, std::string message, std::span<const NativePopupAction> actions,
                   std::function<void()> onDismiss);
-  void ShowRate(std::string title, std::string message, std::string btRate, std::string btCancell,
-                std::string btLater, std::function<void()> onRate, std::function<void()> onCancelled,
-                std::function<void()> onLater);
+  void ShowRate(std::string title, std::string message, std::string btRate, std::string btCancell, std::string btLater,
+                std::function<void()> onRate, std::function<void()> onCancelled, std::function<void()> onLater);
 
   // A popup is up, or one closed less than TIME_DELAY ago.
   static bool isShowingNow() { return isShowingNow_; }

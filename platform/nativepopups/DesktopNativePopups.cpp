@@ -28,7 +28,8 @@ void setText(engine::GameObject& root, std::string_view path, const std::string&
 std::vector<PopupButton> takeButtons(std::vector<PopupButton> buttons) {
   std::vector<PopupButton> taken;
   for (auto& button : buttons) {
-    const bool repeated = std::any_of(taken.begin(), taken.end(), [&](const PopupButton& b) { return b.text == button.text; });
+    const bool repeated =
+        std::any_of(taken.begin(), taken.end(), [&](const PopupButton& b) { return b.text == button.text; });
     if (repeated) {
       engine::Log::warning("NativePopups: a second button \"" + button.text + "\" is dropped");
     } else if (taken.size() == NativePopups::MAX_BUTTONS) {

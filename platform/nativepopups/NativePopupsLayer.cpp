@@ -23,8 +23,13 @@ NativeDialog* NativePopupsLayer::topmost() const {
 }
 
 void NativePopupsLayer::Update() {
-  if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
-  if (NativeDialog* top = topmost()) top->Dismiss();
+  NativeDialog* top = topmost();
+  if (!top) return;
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+    top->Dismiss();
+  } else if (engine::Input::GetKeyDown(engine::KeyCode::Return)) {
+    top->Press(0);
+  }
 }
 
 }  // namespace platform::nativepopups

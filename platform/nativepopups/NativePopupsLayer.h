@@ -10,8 +10,9 @@ namespace platform::nativepopups {
 class NativeDialog;
 
 // The canvas the desktop package draws its popups on, above the game's screens and below
-// the VPN gate. The popups are its children, newest on top; Escape (the phone's Back) goes
-// to the topmost one, which a busy indicator ignores.
+// the VPN gate. The popups are its children, newest on top. Keys go to the topmost one:
+// Escape (the phone's Back) dismisses it, Enter presses its first button; a busy indicator
+// ignores both.
 class NativePopupsLayer : public engine::Component {
  public:
   static constexpr int SORTING_ORDER = 32000;

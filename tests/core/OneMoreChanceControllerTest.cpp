@@ -88,7 +88,8 @@ class OneMoreChanceTest : public testing_support::HeadlessWorldTest {
   void load(const nlohmann::json& fields, bool withPanel = true) {
     nlohmann::json fieldsWithLog = fields;
     if (!fieldsWithLog.contains("isLog")) fieldsWithLog["isLog"] = true;
-    ASSERT_TRUE(world().LoadSceneFromJson({{"objects", {controllerObject(fieldsWithLog, withPanel)}}}, "OneMoreChance"));
+    ASSERT_TRUE(
+        world().LoadSceneFromJson({{"objects", {controllerObject(fieldsWithLog, withPanel)}}}, "OneMoreChance"));
     frames(1);
     controller = OneMoreChanceController::instance();
     if (auto* p = world().findByPath("OneMoreChanceController/Panel")) panel = p->GetComponent<FakePanel>().get();
@@ -268,8 +269,9 @@ TEST_F(OneMoreChanceTest, WritesNothingWithoutItsLogSwitch) {
 }
 
 TEST_F(OneMoreChanceTest, APanelElsewhereInTheSceneIsFound) {
-  nlohmann::json screens{{"name", "Screens"},
-                         {"children", {{{"name", "ContinuePanel"}, {"components", {{{"type", "FakeOneMoreChancePanel"}}}}}}}};
+  nlohmann::json screens{
+      {"name", "Screens"},
+      {"children", {{{"name", "ContinuePanel"}, {"components", {{{"type", "FakeOneMoreChancePanel"}}}}}}}};
   ASSERT_TRUE(world().LoadSceneFromJson({{"objects", {screens, controllerObject({}, false)}}}, "OneMoreChance"));
   frames(1);
   withVideos();
@@ -277,50 +279,71 @@ TEST_F(OneMoreChanceTest, APanelElsewhereInTheSceneIsFound) {
   EXPECT_TRUE(world().findByPath("Screens/ContinuePanel")->activeSelf());
 }
 
-// The game itself: a wrong answer goes through the controller.
+// The shipped scene: the gameplay controller, this controller and the screens' continue panel.
 class OneMoreChanceGameplayTest : public OneMoreChanceTest {
  protected:
   OneMoreChanceGameplayTest() {
     EXPECT_TRUE(world().LoadScene("scenes/Game"));
-    auto root = world().CreateGameObject("OneMoreChance");
-    auto panelObject = world().CreateGameObject("Panel", root.get());
-    panel = panelObject->AddComponent<FakePanel>().get();
-    controller = root->AddComponent<OneMoreChanceController>().get();
     frames(1);
     game = Velquiz::GameplayController::instance();
+    controller = OneMoreChanceController::instance();
+    offer = controller->panel();
   }
-  ~OneMoreChanceGameplayTest() override { Velquiz::GameplayLinks::oneMoreChance() = nullptr; }
 
+  // A new game past its first rung (a game lost on rung 1 skips the game-over screen).
+  void startPastRungOne() {
+    game->StartNewGame();
+    Velquiz::GameplayLinks::answerItemClicked().invoke(true);
+    advance(Velquiz::GameplayController::DELAY_ANSWERED_CORRECT + 0.1);
+  }
   void wrongAnswer() {
     Velquiz::GameplayLinks::answerItemClicked().invoke(false);
     advance(Velquiz::AudioController::instance()->GetClipLengt("answer_wrong") + 0.2);
   }
 
   Velquiz::GameplayController* game = nullptr;
+  Velquiz::IOneMoreChancePanel* offer = nullptr;
 };
 
-TEST_F(OneMoreChanceGameplayTest, NoVideoMeansGameOverAfterTheWrongAnswer) {
-  game->StartNewGame();
+TEST_F(OneMoreChanceGameplayTest, NoVideoMeansGameOverRightAfterTheWrongAnswer) {
+  ASSERT_NE(offer, nullptr) << "the scene's continue panel";
+  startPastRungOne();
   wrongAnswer();
   EXPECT_EQ(game->state(), Velquiz::State::GAME_OVER);
-  EXPECT_EQ(panel->shows, 0);
+  EXPECT_FALSE(offer->isShown());
 }
 
-TEST_F(OneMoreChanceGameplayTest, ARewardedContinueRevivesOnTheSameRungAndTheNextWrongAnswerEndsIt) {
+TEST_F(OneMoreChanceGameplayTest, ARewardedContinueRevivesOnTheSameRungAndTheNextWrongAnswerEndsTheGame) {
+  ASSERT_NE(offer, nullptr);
   withVideos();
-  game->StartNewGame();
+  startPastRungOne();
   const int rung = game->level().currentQuestionId();
   wrongAnswer();
-  ASSERT_TRUE(panel->isShown());
+  ASSERT_TRUE(offer->isShown());
   EXPECT_EQ(game->state(), Velquiz::State::GAME);
   controller->ChanceUse();
   videos.finish(true);
+  EXPECT_FALSE(offer->isShown());
   EXPECT_EQ(game->state(), Velquiz::State::GAME);
   EXPECT_EQ(game->level().currentQuestionId(), rung);
 
   wrongAnswer();
   EXPECT_EQ(game->state(), Velquiz::State::GAME_OVER);
-  EXPECT_EQ(panel->shows, 1);
+  EXPECT_EQ(controller->chancesAvailable(), 1) << "refilled by the game over";
+}
+
+TEST_F(OneMoreChanceGameplayTest, AnUntouchedOfferRunsOutAndTheGameIsOver) {
+  ASSERT_NE(offer, nullptr);
+  withVideos();
+  startPastRungOne();
+  wrongAnswer();
+  ASSERT_TRUE(offer->isShown());
+  advance(8.5);
+  EXPECT_EQ(game->state(), Velquiz::State::GAME);
+  advance(0.5);
+  EXPECT_EQ(game->state(), Velquiz::State::GAME_OVER);
+  EXPECT_FALSE(offer->isShown());
+  EXPECT_TRUE(videos.shown.empty());
 }
 
 // Remote "continue_per_round": the controller registers its scene value as the default and
@@ -369,7 +392,8 @@ struct RemoteCase {
   int continues;
 };
 
-class OneMoreChanceRemoteValueTest : public OneMoreChanceRemoteTest, public ::testing::WithParamInterface<RemoteCase> {};
+class OneMoreChanceRemoteValueTest : public OneMoreChanceRemoteTest,
+                                     public ::testing::WithParamInterface<RemoteCase> {};
 
 TEST_P(OneMoreChanceRemoteValueTest, SetsTheContinuesPerRound) {
   const auto& c = GetParam();
