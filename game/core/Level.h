@@ -52,11 +52,6 @@ class Level {
 
  private:
   void GenerateNewLevel_(int questionsCount);
-  // Bank positions, in bank order, of the questions of `currentDifficulty` that are not
-  // excluded and were not shown within `hoursOlderThan` hours.
-  static std::vector<std::size_t> GetQuestionsForDifficulty_(std::span<const QuestionItem> bank, int currentDifficulty,
-                                                             std::span<const std::string> exclusions,
-                                                             int hoursOlderThan);
 
   std::vector<QuestionItem> questions_;
   // Bank position of each rung's question: the substitute must be another record, and two
