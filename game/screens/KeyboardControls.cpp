@@ -1,0 +1,151 @@
+#include "game/screens/KeyboardControls.h"
+
+#include <optional>
+
+#include "engine/input/Input.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Graphic.h"
+#include "game/core/GameplayController.h"
+#include "game/screens/AnswerItem.h"
+#include "game/screens/OneMoreChancePanel.h"
+#include "game/screens/PanelGameplay.h"
+#include "game/screens/PanelStatistic.h"
+#include "game/screens/PopupEndGame.h"
+#include "game/screens/PopupLeaveGame.h"
+#include "game/screens/PopupProgress.h"
+#include "game/screens/UiController.h"
+
+VELQUIZ_REGISTER_COMPONENT(Velquiz::KeyboardControls, "KeyboardControls")
+
+namespace Velquiz {
+namespace {
+
+using engine::KeyCode;
+
+bool shown(const engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
+
+// The answer position a key stands for: 1-4 and A-D.
+std::optional<int> answerIndex(KeyCode key) {
+  switch (key) {
+    case KeyCode::Alpha1: case KeyCode::A: return 0;
+    case KeyCode::Alpha2: case KeyCode::B: return 1;
+    case KeyCode::Alpha3: case KeyCode::C: return 2;
+    case KeyCode::Alpha4: case KeyCode::D: return 3;
+    default: return std::nullopt;
+  }
+}
+
+bool hasTouchTarget(const engine::GameObject& go) {
+  if (!go.activeInHierarchy()) return false;
+  for (const auto& c : go.components())
+    if (auto* graphic = dynamic_cast<const engine::Graphic*>(c.get());
+        graphic && !c->destroyed() && graphic->enabled() && graphic->raycastTarget())
+      return true;
+  for (const auto& child : go.children())
+    if (hasTouchTarget(*child)) return true;
+  return false;
+}
+
+}  // namespace
+
+void KeyboardControls::Reflect(engine::FieldVisitor& fields) {
+  fields("screensTopOrder", screensTopOrder);
+  fields("_statisticPanel", _statisticPanel);
+  fields("_oneMoreChancePanel", _oneMoreChancePanel);
+  fields("_languageDropdown", _languageDropdown);
+}
+
+void KeyboardControls::OnEnable() {
+  keyDown_ = engine::connect(engine::Input::onKeyDown(), [self = selfRef<KeyboardControls>()](KeyCode key) {
+    if (auto* keys = self.get()) keys->HandleKey(key);
+  });
+}
+
+void KeyboardControls::OnDisable() { keyDown_.reset(); }
+
+bool KeyboardControls::CoveredFromAbove() const {
+  for (const auto& canvas : gameObject().world().FindObjectsOfType<engine::Canvas>())
+    if (canvas && canvas->isRootCanvas() && canvas->sortingOrder() > screensTopOrder &&
+        canvas->gameObject().GetComponent<engine::GraphicRaycaster>() && hasTouchTarget(canvas->gameObject()))
+      return true;
+  return false;
+}
+
+bool KeyboardControls::HandleKey(KeyCode key) {
+  const bool confirm = key == KeyCode::Return;
+  const bool close = key == KeyCode::Escape;
+
+  // An open list sits above everything; Escape folds it.
+  if (auto* dropdown = _languageDropdown.get(); dropdown && dropdown->isExpanded()) {
+    if (close) dropdown->Hide();
+    return close;
+  }
+  if (CoveredFromAbove()) return false;
+  auto* ui = UiController::instance();
+  if (!ui) return false;
+
+  // Popups, topmost first.
+  if (auto* offer = _oneMoreChancePanel.get(); offer && offer->isShown()) {
+    if (!offer->isInteractable() || (!confirm && !close)) return false;
+    confirm ? offer->OnOneMoreChanceButtonClick() : offer->OnGameOverButtonClick();
+    return true;
+  }
+  if (auto* ladder = ui->progressPopup(); shown(ladder)) {
+    if (!(confirm || close || key == KeyCode::L) || !ladder->CanClose()) return false;
+    ladder->OnClickClose();
+    return true;
+  }
+  if (shown(ui->endGamePopup())) {
+    if (confirm) ui->OnClickNewGame();
+    if (close) ui->OnClickMainMenu();
+    return confirm || close;
+  }
+  if (auto* leave = ui->leaveGamePopup(); shown(leave)) {
+    if (confirm) leave->OnClickLeave();
+    if (close) leave->OnClickClose();
+    return confirm || close;
+  }
+  if (auto* statistics = _statisticPanel.get(); shown(statistics)) {
+    if (confirm || close) statistics->OnClickClose();
+    return confirm || close;
+  }
+  return HandleGameKey(key);
+}
+
+bool KeyboardControls::HandleGameKey(KeyCode key) {
+  auto* game = GameplayController::instance();
+  auto* ui = UiController::instance();
+  if (!game || !ui) return false;
+  if (game->state() == State::MENU) {
+    if (key != KeyCode::Return) return false;
+    ui->OnClickNewGame();
+    return true;
+  }
+  if (game->state() != State::GAME || !shown(ui->gameplayPanel())) return false;
+  if (auto index = answerIndex(key)) {
+    const auto items = ui->GetAnswerItems();
+    if (*index >= static_cast<int>(items.size())) return false;
+    engine::Button* button = items[static_cast<std::size_t>(*index)]->button();
+    if (!button || !button->IsInteractable()) return false;
+    button->Press();
+    return true;
+  }
+  if (key == KeyCode::T) {
+    if (!ui->CanLeaveGame()) return false;
+    ui->OnClickLeaveGame();
+    return true;
+  }
+  if (key == KeyCode::L) {
+    ui->OnClickProgress();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace Velquiz

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/input/KeyCode.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Dropdown;
+}
+
+namespace Velquiz {
+
+class OneMoreChancePanel;
+class PanelStatistic;
+
+// Keyboard play, beside the mouse: 1-4 or A-D answer, T asks to take the money, L opens the
+// ladder, Enter confirms and Escape closes the topmost popup. Keys go through the same
+// buttons and targets as touches, so a locked button stays locked for the keyboard too.
+// While something drawn above the screens (a native dialog, a blocking layer) takes
+// touches, keys are left to it.
+class KeyboardControls final : public engine::Component {
+ public:
+  // The highest canvas order of the screens; content on canvases above it takes the keys.
+  int screensTopOrder = 100;
+
+  // What a key press does now; false when it does nothing.
+  bool HandleKey(engine::KeyCode key);
+
+  void Reflect(engine::FieldVisitor& fields) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  bool CoveredFromAbove() const;
+  bool HandleGameKey(engine::KeyCode key);
+
+  engine::Ref<PanelStatistic> _statisticPanel;
+  engine::Ref<OneMoreChancePanel> _oneMoreChancePanel;
+  engine::Ref<engine::Dropdown> _languageDropdown;
+  engine::ScopedConnection keyDown_;
+};
+
+}  // namespace Velquiz

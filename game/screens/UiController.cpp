@@ -1,0 +1,172 @@
+#include "game/screens/UiController.h"
+
+#include <array>
+#include <numeric>
+
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/audio/AudioController.h"
+#include "game/core/GameplayController.h"
+#include "game/core/Level.h"
+#include "game/foundation/Extensions.h"
+#include "game/screens/AnswerItem.h"
+#include "game/screens/PanelGameplay.h"
+#include "game/screens/PopupEndGame.h"
+#include "game/screens/PopupLeaveGame.h"
+#include "game/screens/PopupProgress.h"
+#include "game/screens/ScreenLinks.h"
+
+VELQUIZ_REGISTER_COMPONENT(Velquiz::UiController, "UiController")
+
+namespace Velquiz {
+namespace {
+
+void show(engine::Component* panel, bool value) {
+  if (panel) panel->gameObject().SetActive(value);
+}
+
+}  // namespace
+
+void UiController::Reflect(engine::FieldVisitor& fields) {
+  fields("_answerParrent", _answerParrent);
+  fields("_answerPrefab", _answerPrefab);
+  fields("_gameplayPanel", _gameplayPanel);
+  fields("_leaveGamePopup", _leaveGamePopup);
+  fields("_endGamePopup", _endGamePopup);
+  fields("_progressPopup", _progressPopup);
+}
+
+void UiController::AwakeSingleton() {
+  GameplayLinks::progressPopup() = [self = selfRef<UiController>()]() -> IProgressPopup* { return self.get(); };
+  registerMessageHandlers();
+  ReloadUI(State::MENU);
+}
+
+void UiController::registerMessageHandlers() {
+  setMessageHandler("OnClickMainMenu", [this](std::string_view) { OnClickMainMenu(); });
+  setMessageHandler("OnClickNewGame", [this](std::string_view) { OnClickNewGame(); });
+  setMessageHandler("OnClickTakeMoney", [this](std::string_view) { OnClickTakeMoney(); });
+  setMessageHandler("OnClickProgress", [this](std::string_view) { OnClickProgress(); });
+  setMessageHandler("OnClickLeaveGame", [this](std::string_view) { OnClickLeaveGame(); });
+  setMessageHandler("ToggleSound", [this](std::string_view value) { ToggleSound(value == "True"); });
+}
+
+void UiController::Start() {
+  auto self = selfRef<UiController>();
+  if (auto* game = GameplayController::instance())
+    subscriptions_.add(game->onStateChanged, [self](State state) {
+      if (auto* ui = self.get()) ui->ReloadUI(state);
+    });
+  subscriptions_.add(Level::onQuestionChanged, [self](const QuestionItem& question) {
+    if (auto* ui = self.get()) ui->GenerateQuestionScreen_(question);
+  });
+}
+
+void UiController::OnDestroy() {
+  subscriptions_.clear();
+  if (GameplayLinks::get(GameplayLinks::progressPopup()) == this) GameplayLinks::progressPopup() = nullptr;
+  SingletonMono<UiController>::OnDestroy();
+}
+
+void UiController::ReloadUI(State state) {
+  show(_gameplayPanel.get(), state != State::MENU);
+  show(_endGamePopup.get(), state == State::GAME_OVER || state == State::GAME_WIN);
+  switch (state) {
+    case State::GAME:
+      if (auto* game = GameplayController::instance())
+        if (const QuestionItem* question = game->level().questionCurrent()) GenerateQuestionScreen_(*question);
+      show(_leaveGamePopup.get(), false);
+      break;
+    case State::MENU:
+      show(_leaveGamePopup.get(), false);
+      if (auto* banner = ScreenLinks::get(ScreenLinks::banner())) banner->ShowBanner();
+      break;
+    case State::GAME_OVER:
+    case State::GAME_WIN:
+      break;
+  }
+}
+
+void UiController::GenerateQuestionScreen_(const QuestionItem& question) {
+  engine::GameObject* container = _answerParrent.get();
+  AnswerItem* prefab = _answerPrefab.get();
+  if (!container || !prefab) {
+    engine::Log::error("UiController: the answer container or the answer button template is missing");
+    return;
+  }
+  for (AnswerItem* item : GetAnswerItems()) item->Dispose();
+
+  const auto answers = question.GetAnswers();
+  std::vector<int> order(answers.size());
+  std::iota(order.begin(), order.end(), 0);
+  Extensions::Shuffle(order);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::string letter = GetLetter(static_cast<int>(i));
+    auto button = gameObject().world().Instantiate(prefab->gameObject(), container);
+    if (!button) continue;
+    button->setName("Answer" + letter);
+    if (auto item = button->GetComponent<AnswerItem>())
+      item->Initialize({order[i] == 0, answers[static_cast<std::size_t>(order[i])], letter});
+  }
+  if (auto* panel = _gameplayPanel.get()) {
+    panel->AlignAnswers();
+    panel->UpdateTexts(question);
+  }
+}
+
+std::vector<AnswerItem*> UiController::GetAnswerItems() const {
+  std::vector<AnswerItem*> items;
+  if (engine::GameObject* container = _answerParrent.get())
+    for (const auto& child : container->children())
+      if (auto item = child->GetComponent<AnswerItem>(); item && !item->isDisposed()) items.push_back(item.get());
+  return items;
+}
+
+std::string UiController::GetLetter(int index) {
+  static constexpr std::array<const char*, 4> letters = {"A", "B", "C", "D"};
+  return index >= 0 && index < static_cast<int>(letters.size()) ? letters[static_cast<std::size_t>(index)] : "";
+}
+
+void UiController::ToggleProgress(bool value, bool isWinning) {
+  if (auto* popup = _progressPopup.get()) popup->SetActive(value, isWinning);
+}
+
+void UiController::OnClickMainMenu() {
+  if (auto* game = GameplayController::instance()) game->ChangeState(State::MENU);
+}
+
+void UiController::OnClickNewGame() {
+  if (auto* game = GameplayController::instance()) game->StartNewGame();
+}
+
+void UiController::OnClickTakeMoney() {
+  if (auto* game = GameplayController::instance()) game->TakeMoney();
+}
+
+void UiController::ToggleSound(bool value) {
+  if (auto* audio = AudioController::instance()) audio->setIsMusicAllowed(value);
+}
+
+void UiController::OnClickProgress() { ToggleProgress(true, false); }
+
+bool UiController::CanLeaveGame() const {
+  auto* game = GameplayController::instance();
+  if (!game || game->state() != State::GAME) return false;
+  for (AnswerItem* item : GetAnswerItems())
+    if (item->isClicked()) return false;
+  return true;
+}
+
+void UiController::OnClickLeaveGame() {
+  if (CanLeaveGame()) show(_leaveGamePopup.get(), true);
+}
+
+PanelGameplay* UiController::gameplayPanel() const { return _gameplayPanel.get(); }
+PopupLeaveGame* UiController::leaveGamePopup() const { return _leaveGamePopup.get(); }
+PopupEndGame* UiController::endGamePopup() const { return _endGamePopup.get(); }
+PopupProgress* UiController::progressPopup() const { return _progressPopup.get(); }
+
+}  // namespace Velquiz
