@@ -43,7 +43,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
            if (auto error = parseSize(text, out.size); !error.empty()) throw CLI::ValidationError("--size", error);
          },
          "Window (or headless screen) size in pixels, WIDTHxHEIGHT; 540x960 unless given");
-  // A self-playing driver (--autoplay) belongs next to --script: both drive a running scene.
+  app.add_option("--autoplay", out.autoplay,
+                 "A bot plays this many whole games through the screens, printing one line per game and then "
+                 "the statistics panel; on the simulated clock, then quit")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--bot-accuracy", out.botAccuracy, "Chance that the --autoplay bot answers correctly, 0 to 1")
+      ->check(CLI::Range(0.0, 1.0))
+      ->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

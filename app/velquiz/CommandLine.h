@@ -24,6 +24,8 @@ struct CommandLine {
   std::string scene = "scenes/Game";
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
+  std::optional<int> autoplay;
+  double botAccuracy = 0.8;
   WindowSize size;
 };
 

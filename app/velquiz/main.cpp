@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/velquiz/CommandLine.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
@@ -122,6 +124,11 @@ int runWindow(const velquiz_app::CommandLine& options) {
     return kCannotStart;
   }
   if (auto dpi = window->displayDpi()) engine::Screen::setDpi(*dpi);
+  // Sound in the window (silent, with a log line, when no device opens); headless stays silent.
+  engine::Audio::setBackend(engine::openAudioOutput());
+  struct SilenceAtExit {
+    ~SilenceAtExit() { engine::Audio::setBackend(nullptr); }
+  } silenceAtExit;
   // Scripts run on the simulated clock so that they behave the same with or without a window.
   std::unique_ptr<engine::Clock> clock;
   if (options.script) {

@@ -22,6 +22,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, ScreenSize 
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
     error = "no display the window could open on";
     return nullptr;
   }
@@ -46,6 +47,9 @@ SdlWindow::~SdlWindow() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL keeps global state (hints, the event queue) until SDL_Quit; release it when nothing
+  // else (the audio) still uses SDL.
+  if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 ScreenSize SdlWindow::size() const {

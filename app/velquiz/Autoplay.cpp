@@ -1,0 +1,432 @@
+#include "app/velquiz/Autoplay.h"
+
+#include <algorithm>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextGraphic.h"
+#include "engine/ui/UiRuntime.h"
+#include "game/core/GameplayController.h"
+#include "game/core/State.h"
+#include "game/screens/AnswerItem.h"
+#include "game/screens/OneMoreChancePanel.h"
+#include "game/screens/PanelStatistic.h"
+#include "game/screens/PopupEndGame.h"
+#include "game/screens/PopupLeaveGame.h"
+#include "game/screens/PopupProgress.h"
+
+namespace velquiz_app {
+namespace {
+
+using Velquiz::State;
+
+// ---- what the scene says about its objects, read the way cloning reads it
+
+// Object references as instance ids.
+class InstanceIds final : public engine::ReferenceResolver {
+ public:
+  engine::GameObject* resolve(const nlohmann::json&) override { return nullptr; }
+  nlohmann::json encode(const engine::GameObject* target) override {
+    return target ? nlohmann::json(target->GetInstanceID()) : nlohmann::json();
+  }
+};
+
+// The values set on a component, by field name.
+nlohmann::json valuesOf(engine::Component& component) {
+  nlohmann::json values = nlohmann::json::object();
+  InstanceIds ids;
+  engine::FieldVisitor visitor(engine::FieldVisitor::Mode::Write, values, ids, "autoplay");
+  component.Reflect(visitor);
+  return values;
+}
+
+engine::GameObject* objectOf(engine::World& world, const nlohmann::json& reference) {
+  return reference.is_number_integer() ? world.findByInstanceId(reference.get<int>()) : nullptr;
+}
+
+// The object a component's field refers to.
+engine::GameObject* fieldObject(engine::Component& component, std::string_view field) {
+  const auto values = valuesOf(component);
+  const auto it = values.find(std::string(field));
+  return it == values.end() ? nullptr : objectOf(component.gameObject().world(), *it);
+}
+
+// A call bound to a button in the scene.
+struct BoundCall {
+  engine::GameObject* target = nullptr;
+  std::string method;
+  std::string argument;
+};
+
+std::vector<BoundCall> boundCalls(engine::Button& button) {
+  const auto values = valuesOf(button);
+  const auto list = [&values](const char* name) {
+    const auto it = values.find(name);
+    return it != values.end() && it->is_array() ? *it : nlohmann::json::array();
+  };
+  const auto targets = list("onClickTargets");
+  const auto methods = list("onClickMethods");
+  const auto arguments = list("onClickArguments");
+  std::vector<BoundCall> calls;
+  for (std::size_t i = 0; i < methods.size(); ++i) {
+    BoundCall call;
+    call.target = i < targets.size() ? objectOf(button.gameObject().world(), targets[i]) : nullptr;
+    if (!call.target) call.target = &button.gameObject();  // an unset target is the button's own object
+    call.method = methods[i].is_string() ? methods[i].get<std::string>() : std::string();
+    call.argument = i < arguments.size() && arguments[i].is_string() ? arguments[i].get<std::string>() : std::string();
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+bool calls(engine::Button& button, std::string_view method) {
+  for (const auto& call : boundCalls(button))
+    if (call.method == method) return true;
+  return false;
+}
+
+// A call that shows an object holding a T: "SetActive True" on it.
+template <typename T>
+bool shows(engine::Button& button) {
+  for (const auto& call : boundCalls(button))
+    if (call.method == "SetActive" && (call.argument == "True" || call.argument == "true" || call.argument == "1") &&
+        call.target->GetComponent<T>())
+      return true;
+  return false;
+}
+
+bool isInside(const engine::GameObject& object, const engine::GameObject& ancestor) {
+  for (const engine::GameObject* o = &object; o; o = o->parent())
+    if (o == &ancestor) return true;
+  return false;
+}
+
+template <typename T>
+T* shown(engine::World& world) {
+  auto found = world.FindObjectOfType<T>();
+  return found.get();
+}
+
+const char* endingOf(State state, bool tookMoney) {
+  if (state == State::GAME_OVER) return "lost";
+  if (state == State::GAME_WIN) return tookMoney ? "took the money" : "won";
+  return "left";
+}
+
+}  // namespace
+
+struct Autoplay::Bot {
+  Bot(engine::UiRuntime& runtime, AutoplayOptions opts, std::FILE* output)
+      : ui(runtime), world(runtime.world()), options(opts), out(output) {
+    if (options.seed) {
+      random.seed(*options.seed);
+    } else {
+      random.seed(std::random_device{}());
+    }
+  }
+
+  engine::UiRuntime& ui;
+  engine::World& world;
+  AutoplayOptions options;
+  std::FILE* out;
+  std::mt19937_64 random;
+
+  Velquiz::GameplayController* game = nullptr;
+  engine::ScopedConnection stateChanged;
+
+  // The game being played (numbered from 1; 0 before the first).
+  int gameNumber = 0;
+  bool inGame = false;
+  bool ended = false;
+  Velquiz::State ending = Velquiz::State::MENU;
+  bool tookMoney = false;
+  bool playAgain = false;  // leave the end popup by its new-game button
+  // The plan for the question shown (its first answer button's id).
+  int plannedFor = 0;
+  bool planTakeMoney = false;
+  bool planRight = false;
+  int planPick = 0;
+  int correct = 0;
+  int rungAtEnd = 0;
+  int creditsAtStart = 0;
+  int finishedGames = 0;
+
+  int taps = 0;
+  int stalledFrames = 0;
+  std::string failure;
+
+  bool chance(double p) { return std::bernoulli_distribution(std::clamp(p, 0.0, 1.0))(random); }
+  int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
+
+  // ---- progress of the game, followed through its state changes
+
+  void onStateChanged(Velquiz::State state) {
+    stalledFrames = 0;
+    switch (state) {
+      case Velquiz::State::GAME:
+        // A new game: from the menu, or from an end popup's new-game button. Revive keeps
+        // the state and raises nothing new here.
+        if (inGame && !ended) return;
+        if (inGame) finishGame();
+        inGame = true;
+        ended = false;
+        tookMoney = false;
+        correct = 0;
+        ++gameNumber;
+        creditsAtStart = game->playerStats().earnedCredits();
+        break;
+      case Velquiz::State::GAME_OVER:
+      case Velquiz::State::GAME_WIN:
+        if (!inGame) return;
+        ended = true;
+        ending = state;
+        rungAtEnd = correct;
+        playAgain = finishedGames + 1 < options.games && chance(PLAY_AGAIN_CHANCE);
+        break;
+      case Velquiz::State::MENU:
+        if (!inGame) return;
+        if (!ended) {
+          ending = Velquiz::State::MENU;
+          rungAtEnd = correct;
+        }
+        finishGame();
+        inGame = false;
+        break;
+    }
+  }
+
+  // Whatever the game banked since it started (a lost game's safe sum is banked when its end
+  // popup is left).
+  void finishGame() {
+    const int banked = game->playerStats().earnedCredits() - creditsAtStart;
+    std::fprintf(out, "game %d: %s, rung %d, banked %d\n", gameNumber, endingOf(ending, tookMoney), rungAtEnd, banked);
+    std::fflush(out);
+    ++finishedGames;
+  }
+
+  // ---- taps
+
+  // Whether a tap at the middle of the object would reach it.
+  bool tappable(engine::GameObject& object) {
+    const auto point = ui.screenPointOf(object);
+    return point && ui.tapTargetAt(*point) == &object;
+  }
+
+  // Taps the button if it takes taps now; false when it does not.
+  bool tap(engine::Button& button) {
+    if (!button.IsInteractable()) return false;
+    engine::GameObject& object = button.gameObject();
+    const auto point = ui.screenPointOf(object);
+    if (!point || ui.tapTargetAt(*point) != &object) return false;
+    ui.input().tap(*point);
+    ++taps;
+    stalledFrames = 0;
+    frame();
+    return true;
+  }
+
+  void frame() {
+    world.advanceFrames(1);
+    ++stalledFrames;
+  }
+
+  // An active button calling `method` (through a bound call) that takes a tap now, among
+  // those inside `within` when given.
+  engine::Button* buttonCalling(std::string_view method, const engine::GameObject* within = nullptr) {
+    for (auto& button : world.FindObjectsOfType<engine::Button>()) {
+      if (!button || !calls(*button, method)) continue;
+      if (within && !isInside(button->gameObject(), *within)) continue;
+      if (button->IsInteractable() && tappable(button->gameObject())) return button.get();
+    }
+    return nullptr;
+  }
+
+  // ---- one step of play: looks at the screen and does what a player would
+
+  // True when it tapped something.
+  bool act() {
+    if (auto* panel = shown<Velquiz::OneMoreChancePanel>(world); panel && panel->isInteractable())
+      if (auto* giveUp = buttonCalling("OnGameOverButtonClick", &panel->gameObject())) return tap(*giveUp);
+
+    const Velquiz::State state = game->state();
+    if (state == Velquiz::State::MENU) {
+      if (finishedGames >= options.games) return false;
+      if (auto* newGame = buttonCalling("OnClickNewGame")) return tap(*newGame);
+      return false;
+    }
+    if (state == Velquiz::State::GAME_OVER || state == Velquiz::State::GAME_WIN) {
+      auto* popup = shown<Velquiz::PopupEndGame>(world);
+      if (!popup) return false;
+      // After the last rung the ladder stays open over the end popup until it is closed.
+      if (auto* ladder = shown<Velquiz::PopupProgress>(world))
+        if (auto* close = buttonCalling("OnClickClose", &ladder->gameObject())) return tap(*close);
+      if (playAgain)
+        if (auto* button = buttonCalling("OnClickNewGame", &popup->gameObject())) return tap(*button);
+      if (auto* button = buttonCalling("OnClickMainMenu", &popup->gameObject())) return tap(*button);
+      if (auto* button = buttonCalling("OnClickMainMenu")) return tap(*button);
+      return false;
+    }
+    if (auto* popup = shown<Velquiz::PopupLeaveGame>(world)) return confirmLeave(*popup);
+    return answer();
+  }
+
+  bool confirmLeave(Velquiz::PopupLeaveGame& popup) {
+    // The leave button is the one that shows the popup's leave text.
+    engine::Button* leave = nullptr;
+    if (auto* label = fieldObject(popup, "_textButtonLeave")) leave = label->GetComponentInParent<engine::Button>().get();
+    if (!leave) leave = buttonCalling("OnClickLeave", &popup.gameObject());
+    if (!leave || !tap(*leave)) return false;
+    tookMoney = true;
+    return true;
+  }
+
+  bool answer() {
+    if (game->isWaitNextLevel()) return false;
+    std::vector<Velquiz::AnswerItem*> items;
+    for (auto& item : world.FindObjectsOfType<Velquiz::AnswerItem>()) {
+      if (!item || item->isDisposed()) continue;
+      // A touched button: the verdict and the next question are on their way.
+      if (item->isClicked()) return false;
+      engine::Button* button = item->button();
+      if (!button || !button->IsInteractable()) return false;
+      items.push_back(item.get());
+    }
+    if (items.empty()) return false;
+
+    // One decision per question, however many frames the buttons stay covered.
+    if (const int key = items.front()->GetInstanceID(); key != plannedFor) {
+      plannedFor = key;
+      planTakeMoney = correct > 0 && chance(TAKE_MONEY_CHANCE);
+      planRight = chance(options.accuracy);
+      planPick = pick(static_cast<int>(items.size()));
+    }
+    if (planTakeMoney) {
+      if (auto* take = buttonCalling("OnClickLeaveGame")) {
+        if (!tap(*take)) return false;
+        // The popup opens, or the game would not let the player leave now.
+        planTakeMoney = false;
+        return true;
+      }
+      if (auto* take = buttonCalling("OnClickTakeMoney")) {
+        // Bound straight to the game, without the popup.
+        if (!tap(*take)) return false;
+        tookMoney = true;
+        return true;
+      }
+      planTakeMoney = false;
+    }
+
+    std::vector<Velquiz::AnswerItem*> right, wrong;
+    for (auto* item : items) (item->answerParameter().isCorrect ? right : wrong).push_back(item);
+    auto& pool = (planRight && !right.empty()) || wrong.empty() ? right : wrong;
+    Velquiz::AnswerItem* chosen = pool[static_cast<std::size_t>(planPick) % pool.size()];
+    const bool isCorrect = chosen->answerParameter().isCorrect;
+    auto handle = chosen->selfRef<Velquiz::AnswerItem>();
+    if (!tap(*chosen->button())) return false;
+    if (handle && handle->isClicked() && isCorrect) ++correct;
+    return true;
+  }
+
+  // What the screen shows, for a message when nothing moves.
+  std::string describe() {
+    std::string text = "state " + std::string(Velquiz::ToString(game->state()));
+    int answers = 0;
+    for (auto& item : world.FindObjectsOfType<Velquiz::AnswerItem>())
+      if (item && !item->isDisposed()) {
+        ++answers;
+        if (auto* button = item->button(); button && !tappable(button->gameObject())) {
+          const auto point = ui.screenPointOf(button->gameObject());
+          const auto* top = point ? ui.tapTargetAt(*point) : nullptr;
+          text += ", answer " + item->answerParameter().letter + " covered by " + (top ? top->path() : "nothing");
+        }
+      }
+    text += ", " + std::to_string(answers) + " answer buttons";
+    if (shown<Velquiz::PopupLeaveGame>(world)) text += ", leave popup open";
+    if (shown<Velquiz::PopupEndGame>(world)) text += ", end popup open";
+    if (auto* panel = shown<Velquiz::OneMoreChancePanel>(world); panel && panel->isShown())
+      text += ", continue offer open";
+    return text;
+  }
+
+  bool stalled() const {
+    const double seconds = stalledFrames * world.fixedFrameDelta();
+    return seconds > STALL_SECONDS || taps > TAPS_PER_GAME;
+  }
+
+  bool fail(std::string message) {
+    failure = std::move(message);
+    return false;
+  }
+
+  bool playGames() {
+    while (finishedGames < options.games) {
+      if (world.quitRequested()) return fail("the game quit during game " + std::to_string(gameNumber + 1));
+      const int before = finishedGames;
+      if (!act()) frame();
+      if (finishedGames != before) taps = 0;
+      if (stalled()) {
+        const int number = inGame ? gameNumber : gameNumber + 1;
+        return fail("game " + std::to_string(number) + " made no progress (" + describe() + ")");
+      }
+    }
+    return true;
+  }
+
+  // ---- the statistics panel
+
+  bool printStatistics() {
+    // Back in the menu, the statistics button shows the panel, which fills itself.
+    for (stalledFrames = 0; !world.quitRequested(); frame()) {
+      if (stalled()) return fail("the statistics panel could not be opened (" + describe() + ")");
+      if (game->state() != Velquiz::State::MENU) continue;
+      if (auto* panel = shown<Velquiz::PanelStatistic>(world)) return readStatistics(*panel);
+      for (auto& button : world.FindObjectsOfType<engine::Button>())
+        if (button && shows<Velquiz::PanelStatistic>(*button) && tap(*button)) break;
+    }
+    return fail("the game quit before the statistics were shown");
+  }
+
+  bool readStatistics(Velquiz::PanelStatistic& panel) {
+    const auto text = [&](std::string_view field) -> std::string {
+      engine::GameObject* object = fieldObject(panel, field);
+      const engine::TextGraphic* widget = object ? engine::FindText(*object) : nullptr;
+      return widget ? widget->text() : "?";
+    };
+    std::fprintf(out, "statistics: answers %s, correct %s, wrong %s, accuracy %s, games %s, won %s, earned %s\n",
+                 text("_totalAnswers").c_str(), text("_correctAnswers").c_str(), text("_wrongAnswer").c_str(),
+                 text("_percentAnswers").c_str(), text("_games").c_str(), text("_gamesWon").c_str(),
+                 text("_earnedMoney").c_str());
+    std::fflush(out);
+    return true;
+  }
+
+  std::optional<std::string> run() {
+    // Lets the scene start before looking for its controller.
+    frame();
+    game = world.FindObjectOfType<Velquiz::GameplayController>().get();
+    if (!game) return "the scene has no gameplay controller";
+    auto self = this;
+    stateChanged = engine::connect(game->onStateChanged, [self](Velquiz::State s) { self->onStateChanged(s); });
+    const bool done = playGames() && printStatistics();
+    stateChanged.reset();
+    if (!done) return failure;
+    return std::nullopt;
+  }
+};
+
+Autoplay::Autoplay(engine::UiRuntime& ui, AutoplayOptions options, std::FILE* out)
+    : bot_(std::make_unique<Bot>(ui, options, out)) {}
+
+Autoplay::~Autoplay() = default;
+
+std::optional<std::string> Autoplay::run() { return bot_->run(); }
+
+}  // namespace velquiz_app
