@@ -43,12 +43,13 @@ struct Links final : Velquiz::IProgressPopup,
 class GameplayControllerTest : public testing_support::HeadlessWorldTest {
  protected:
   GameplayControllerTest() {
+    EXPECT_TRUE(world().LoadScene("scenes/Game"));
+    frames(1);
+    // After the scene has started, so that these stand in for whatever registered there.
     GameplayLinks::progressPopup() = [this] { return &links; };
     GameplayLinks::scoreSubmitter() = [this] { return &links; };
     GameplayLinks::interstitials() = [this] { return &links; };
     GameplayLinks::oneMoreChance() = [this] { return &links; };
-    EXPECT_TRUE(world().LoadScene("scenes/Game"));
-    frames(1);
     game = GameplayController::instance();
     game->onStateChanged.subscribe([this](State s) { states.push_back(s); });
   }
