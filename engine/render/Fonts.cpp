@@ -25,6 +25,8 @@ const char* faceFile(int face) {
 
 // Piece pictures are small; this bounds memory for texts that change every frame.
 constexpr std::size_t kMaxPieces = 2048;
+// Every open font keeps its file open; text scaled by an animation asks for many sizes.
+constexpr std::size_t kMaxOpenFonts = 48;
 
 }  // namespace
 
@@ -54,6 +56,7 @@ TTF_Font* Fonts::font(bool bold, bool italic, int pixelSize) {
   const int face = faceIndex(bold, italic);
   const auto key = std::make_tuple(face, pixelSize);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  if (fonts_.size() >= kMaxOpenFonts) fonts_.clear();
   const auto path = fontFolder() / faceFile(face);
   TTF_Font* opened = TTF_OpenFont(path.string().c_str(), pixelSize);
   if (!opened && face != 0) return font(false, false, pixelSize);  // fall back to the regular face

@@ -13,14 +13,19 @@ constexpr float kPi = 3.14159265358979f;
 
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+inline std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255.0f ? 255 : v + 0.5f)); }
+
 inline void blend(std::uint8_t* dst, float r, float g, float b, float a) {
   if (a <= 0.0f) return;
   const float inv = 1.0f - a;
-  dst[0] = static_cast<std::uint8_t>(std::lround(r * 255.0f * a + dst[0] * inv));
-  dst[1] = static_cast<std::uint8_t>(std::lround(g * 255.0f * a + dst[1] * inv));
-  dst[2] = static_cast<std::uint8_t>(std::lround(b * 255.0f * a + dst[2] * inv));
-  dst[3] = static_cast<std::uint8_t>(std::lround(std::min(255.0f, a * 255.0f + dst[3] * inv)));
+  dst[0] = toByte(r * 255.0f * a + dst[0] * inv);
+  dst[1] = toByte(g * 255.0f * a + dst[1] * inv);
+  dst[2] = toByte(b * 255.0f * a + dst[2] * inv);
+  dst[3] = toByte(a * 255.0f + dst[3] * inv);
 }
+
+// How much of the pixel span [p, p + 1) lies inside [lo, hi).
+inline float spanCoverage(float p, float lo, float hi) { return clamp01(std::min(p + 1.0f, hi) - std::max(p, lo)); }
 
 inline float length(float x, float y) { return std::sqrt(x * x + y * y); }
 
@@ -153,6 +158,12 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
   if (x0 >= x1 || y0 >= y1) return;
 
   const float ppu = std::max(1e-4f, s.toScreen.scaleFactor());
+  const ShapeStyle& st0 = s.style;
+  const bool simpleFill = !s.fill.enabled || s.fill.method == FillMethod::Horizontal || s.fill.method == FillMethod::Vertical;
+  if (st0.kind == ShapeKind::Rect && st0.borderWidth <= 0 && simpleFill && s.toScreen.axisAligned()) {
+    drawAxisAlignedRect(s, box, target);
+    return;
+  }
   const Vector2 center = s.rect.center();
   const float hx = s.rect.width * 0.5f, hy = s.rect.height * 0.5f;
   const ShapeStyle& st = s.style;
@@ -186,6 +197,53 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
         c = Color::lerp(st.from, st.to, (local.x - s.rect.x) / s.rect.width);
       }
       if (st.borderWidth > 0) c = Color::lerp(c, st.borderColor, clamp01(0.5f + (d + st.borderWidth) * ppu));
+      c = c * s.color;
+      blend(dst, c.r, c.g, c.b, c.a * coverage);
+    }
+  }
+}
+
+void SoftwareRasterizer::drawAxisAlignedRect(const ShapeCommand& s, const Rect& box, PixelImage& target) {
+  // Most of a frame is plain rectangles (backgrounds, bars): exact edge coverage, colours per
+  // row or column, no distance field.
+  Rect shown = box;
+  Rect local = s.rect;
+  if (s.fill.enabled) {
+    const float amount = clamp01(s.fill.amount);
+    if (s.fill.method == FillMethod::Horizontal) {
+      local.width *= amount;
+      if (s.fill.origin == 1) local.x = s.rect.x + s.rect.width - local.width;
+    } else {
+      local.height *= amount;
+      if (s.fill.origin == 1) local.y = s.rect.y + s.rect.height - local.height;
+    }
+    shown = s.toScreen.bounds(local);
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(shown.x)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(shown.y)));
+  const int x1 = std::min(target.width, static_cast<int>(std::ceil(shown.x + shown.width)));
+  const int y1 = std::min(target.height, static_cast<int>(std::ceil(shown.y + shown.height)));
+  if (x0 >= x1 || y0 >= y1) return;
+  const ShapeStyle& st = s.style;
+  const auto inverse = s.toScreen.inverse();
+  if (!inverse) return;
+  // Gradient position (0 at `from`) of a screen point, through the local rectangle.
+  auto gradientAt = [&](float sx, float sy) {
+    const Vector2 p = inverse->apply({sx, sy});
+    if (st.gradient == GradientDirection::Vertical) return (s.rect.y + s.rect.height - p.y) / s.rect.height;
+    return (p.x - s.rect.x) / s.rect.width;
+  };
+  for (int y = y0; y < y1; ++y) {
+    const float cy = spanCoverage(static_cast<float>(y), shown.y, shown.y + shown.height);
+    if (cy <= 0) continue;
+    Color rowColor = st.from;
+    if (st.gradient == GradientDirection::Vertical) rowColor = Color::lerp(st.from, st.to, gradientAt(x0 + 0.5f, y + 0.5f));
+    std::uint8_t* dst = target.pixel(x0, y);
+    for (int x = x0; x < x1; ++x, dst += 4) {
+      const float coverage = cy * spanCoverage(static_cast<float>(x), shown.x, shown.x + shown.width);
+      if (coverage <= 0) continue;
+      Color c = rowColor;
+      if (st.gradient == GradientDirection::Horizontal) c = Color::lerp(st.from, st.to, gradientAt(x + 0.5f, y + 0.5f));
       c = c * s.color;
       blend(dst, c.r, c.g, c.b, c.a * coverage);
     }

@@ -24,6 +24,7 @@ class SoftwareRasterizer {
 
  private:
   void drawShape(const ShapeCommand& shape, PixelImage& target);
+  void drawAxisAlignedRect(const ShapeCommand& shape, const Rect& box, PixelImage& target);
   void drawText(const TextCommand& text, PixelImage& target);
   std::unique_ptr<Fonts> fonts_;
 };

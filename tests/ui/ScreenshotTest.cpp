@@ -92,9 +92,10 @@ class GoldenTest : public SoftwareTest {
     ASSERT_TRUE(expected) << "no golden image " << golden << " (run with VELQUIZ_UPDATE_GOLDEN=1 to make it)";
     ASSERT_EQ(actual->width, expected->width);
     ASSERT_EQ(actual->height, expected->height);
-    // Small font rasterisation differences are tolerated; a moved or recoloured widget is not.
+    // Small rasterisation differences (font versions) are tolerated; a moved, resized or
+    // recoloured widget is not.
     const double fraction = differingFraction(*actual, *expected, 24);
-    if (fraction > 0.001) {
+    if (fraction > 0.0002) {
       const fs::path written = fs::temp_directory_path() / ("velquiz-" + name + "-actual.png");
       actual->savePng(written);
       ADD_FAILURE() << name << ": " << fraction * 100 << "% of the pixels differ from " << golden << "; this frame: " << written;
