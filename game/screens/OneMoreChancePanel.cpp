@@ -28,6 +28,8 @@ void OneMoreChancePanel::Reflect(engine::FieldVisitor& fields) {
 }
 
 void OneMoreChancePanel::Awake() {
+  setMessageHandler("OnOneMoreChanceButtonClick", [this](std::string_view) { OnOneMoreChanceButtonClick(); });
+  setMessageHandler("OnGameOverButtonClick", [this](std::string_view) { OnGameOverButtonClick(); });
   // Waits hidden until the controller offers a continue.
   if (!showRequested_) gameObject().SetActive(false);
 }

@@ -25,6 +25,10 @@ void PopupEndGame::Reflect(engine::FieldVisitor& fields) {
   fields("_particle", _particle);
 }
 
+void PopupEndGame::Awake() {
+  setMessageHandler("OnClickContinue", [this](std::string_view) { OnClickContinue(); });
+}
+
 void PopupEndGame::OnEnable() {
   auto* game = GameplayController::instance();
   if (!game) return;

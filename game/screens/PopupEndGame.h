@@ -22,6 +22,7 @@ class PopupEndGame final : public engine::Component {
   void Reflect(engine::FieldVisitor& fields) override;
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -76,11 +76,10 @@ class ScreensTest : public testing_support::HeadlessWorldTest {
     clickAnswer(correct ? correctIndex() : wrongIndex());
     advance(Velquiz::GameplayController::DELAY_ANSWERED + 0.05);
   }
-  // A correct answer and the pause until the next question is shown.
+  // A correct answer, the pause until the next question is shown and the ladder's fade.
   void climb() {
     answer(true);
-    advance(Velquiz::GameplayController::DELAY_ANSWERED_CORRECT + 0.05);
-    frames(2);
+    advance(Velquiz::GameplayController::DELAY_ANSWERED_CORRECT + 0.5);
   }
 
   // Writes the frame as a PNG into VELQUIZ_SCREENSHOTS (when set) for a person to look at.

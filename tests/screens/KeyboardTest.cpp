@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/screens/KeyboardControls.h"
+#include "screens/ScreensFixture.h"
+
+namespace {
+
+using engine::KeyCode;
+using Velquiz::State;
+
+class KeyboardTest : public screens_testing::ScreensTest {
+ protected:
+  // A layer drawn above the screens that takes touches, as a native dialog's.
+  engine::GameObject& coverWithDialog() {
+    auto layer = world().CreateGameObject("DialogLayer");
+    layer->AddComponent<engine::Canvas>()->setSortingOrder(32000);
+    layer->AddComponent<engine::GraphicRaycaster>();
+    auto dialog = world().CreateGameObject("Dialog", layer.get());
+    dialog->AddComponent<engine::RectTransform>();
+    dialog->AddComponent<engine::Image>();
+    return *dialog;
+  }
+};
+
+TEST_F(KeyboardTest, KeysLeftToADialogAboveTheScreens) {
+  engine::GameObject& dialog = coverWithDialog();
+  key("Return");
+  EXPECT_EQ(game().state(), State::MENU);
+  dialog.SetActive(false);  // an empty layer takes nothing
+  key("Return");
+  EXPECT_EQ(game().state(), State::GAME);
+}
+
+TEST_F(KeyboardTest, EscapeClosesOnlyTheTopmostPopup) {
+  startGame();
+  climb();
+  key("T");
+  ASSERT_TRUE(active("PopupCanvas/PopupLeaveGame"));
+  key("L");  // the ladder is not reachable under the open popup
+  EXPECT_FALSE(active("PopupCanvas/PopupProgress"));
+  key("Escape");
+  EXPECT_FALSE(active("PopupCanvas/PopupLeaveGame"));
+  EXPECT_EQ(game().state(), State::GAME);
+  key("L");
+  EXPECT_TRUE(active("PopupCanvas/PopupProgress"));
+  key("1");  // answers are under the ladder
+  for (auto* item : answers()) EXPECT_FALSE(item->isClicked());
+  key("Escape");
+  advance(0.5);
+  EXPECT_FALSE(active("PopupCanvas/PopupProgress"));
+  key("Escape");  // nothing open: the game goes on
+  EXPECT_EQ(game().state(), State::GAME);
+}
+
+TEST_F(KeyboardTest, KeysThatMeanNothingNowAreNotTaken) {
+  auto* keys = find("UiController")->GetComponent<Velquiz::KeyboardControls>().get();
+  ASSERT_NE(keys, nullptr);
+  struct Case {
+    KeyCode key;
+    bool taken;
+  };
+  // In the menu only Enter means something.
+  for (const Case& c : {Case{KeyCode::Alpha1, false}, Case{KeyCode::T, false}, Case{KeyCode::L, false},
+                        Case{KeyCode::Escape, false}, Case{KeyCode::Space, false}})
+    EXPECT_EQ(keys->HandleKey(c.key), c.taken) << engine::ToString(c.key);
+  startGame();
+  for (const Case& c : {Case{KeyCode::E, false}, Case{KeyCode::Alpha5, false}, Case{KeyCode::Return, false},
+                        Case{KeyCode::D, true}, Case{KeyCode::A, false}})
+    EXPECT_EQ(keys->HandleKey(c.key), c.taken) << engine::ToString(c.key);
+}
+
+}  // namespace
