@@ -39,10 +39,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "Run a UI script (wait, frames, click, tap, key, screenshot, expect-active, expect-inactive, "
                  "expect-text) on the simulated clock, then quit; a failed step exits with 1 and its line number");
   app.add_option_function<std::string>(
-         "--size", [&out](const std::string& text) {
-           if (auto error = parseSize(text, out.size); !error.empty()) throw CLI::ValidationError("--size", error);
-         },
-         "Window (or headless screen) size in pixels, WIDTHxHEIGHT; 540x960 unless given");
+      "--size",
+      [&out](const std::string& text) {
+        if (auto error = parseSize(text, out.size); !error.empty()) throw CLI::ValidationError("--size", error);
+      },
+      "Window (or headless screen) size in pixels, WIDTHxHEIGHT; 540x960 unless given");
   app.add_option("--autoplay", out.autoplay,
                  "A bot plays this many whole games through the screens, printing one line per game and then "
                  "the statistics panel; on the simulated clock, then quit")

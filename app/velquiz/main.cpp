@@ -113,12 +113,14 @@ int runHeadless(const velquiz_app::CommandLine& options) {
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
   if (!loadScene(world, options.scene)) return kCannotStart;
-  return runScene(options, world, ui, [&] { world.advance(1.0); }, false);
+  return runScene(
+      options, world, ui, [&] { world.advance(1.0); }, false);
 }
 
 int runWindow(const velquiz_app::CommandLine& options) {
   std::string error;
-  auto window = engine::SdlWindow::open(engine::DeviceInfo::productName(), {options.size.width, options.size.height}, error);
+  auto window =
+      engine::SdlWindow::open(engine::DeviceInfo::productName(), {options.size.width, options.size.height}, error);
   if (!window) {
     std::fprintf(stderr, "velquiz: cannot open a window (%s); run with --headless\n", error.c_str());
     return kCannotStart;
@@ -141,7 +143,8 @@ int runWindow(const velquiz_app::CommandLine& options) {
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });
   if (!loadScene(world, options.scene)) return kCannotStart;
-  return runScene(options, world, ui, [&] { world.tick(); }, !options.script);
+  return runScene(
+      options, world, ui, [&] { world.tick(); }, !options.script);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ struct InputEvent {
   int pointerId = 0;
   KeyCode key = KeyCode::None;
 
-  static InputEvent pointer(Type type, Vector2 position, int pointerId = 0) { return {type, position, pointerId, KeyCode::None}; }
+  static InputEvent pointer(Type type, Vector2 position, int pointerId = 0) {
+    return {type, position, pointerId, KeyCode::None};
+  }
   static InputEvent keyEvent(Type type, KeyCode key) { return {type, {}, 0, key}; }
 };
 

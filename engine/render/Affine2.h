@@ -22,8 +22,8 @@ struct Affine2 {
   constexpr Vector2 applyLinear(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   // this * other: other is applied first.
   constexpr Affine2 operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
-            b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   constexpr float determinant() const { return a * d - b * c; }
   std::optional<Affine2> inverse() const;

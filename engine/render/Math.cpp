@@ -40,10 +40,17 @@ Color Color::lerp(const Color& from, const Color& to, float t) {
 }
 
 std::optional<Color> Color::parse(std::string_view text) {
-  static const std::pair<std::string_view, Color> names[] = {
-      {"white", white()}, {"black", black()},   {"red", red()},   {"green", green()},
-      {"blue", blue()},   {"yellow", yellow()}, {"gray", gray()}, {"grey", gray()},
-      {"clear", clear()}, {"orange", {1.0f, 0.5f, 0.0f, 1.0f}}, {"purple", {0.63f, 0.13f, 0.94f, 1.0f}}};
+  static const std::pair<std::string_view, Color> names[] = {{"white", white()},
+                                                             {"black", black()},
+                                                             {"red", red()},
+                                                             {"green", green()},
+                                                             {"blue", blue()},
+                                                             {"yellow", yellow()},
+                                                             {"gray", gray()},
+                                                             {"grey", gray()},
+                                                             {"clear", clear()},
+                                                             {"orange", {1.0f, 0.5f, 0.0f, 1.0f}},
+                                                             {"purple", {0.63f, 0.13f, 0.94f, 1.0f}}};
   for (const auto& [name, color] : names)
     if (text == name) return color;
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);

@@ -61,7 +61,8 @@ std::optional<PixelImage> PixelImage::loadPng(const std::filesystem::path& path)
   PixelImage image(converted->w, converted->h);
   SDL_LockSurface(converted.get());
   for (int y = 0; y < image.height; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(converted->pixels) + static_cast<std::ptrdiff_t>(y) * converted->pitch;
+    const auto* row =
+        static_cast<const std::uint8_t*>(converted->pixels) + static_cast<std::ptrdiff_t>(y) * converted->pitch;
     std::copy(row, row + image.width * 4, image.pixel(0, y));
   }
   SDL_UnlockSurface(converted.get());

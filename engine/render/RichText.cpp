@@ -8,9 +8,10 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, 28> kIgnoredTags = {
-    "u",      "s",       "mark",   "font",        "align",  "sprite", "sup",    "sub",     "lowercase", "uppercase",
-    "smallcaps", "nobr", "cspace", "mspace",      "voffset", "line-height", "indent", "margin", "pos",  "rotate",
-    "style",  "link",    "width",  "font-weight", "gradient", "material", "strikethrough", "underline"};
+    "u",       "s",           "mark",        "font",      "align",    "sprite",        "sup",
+    "sub",     "lowercase",   "uppercase",   "smallcaps", "nobr",     "cspace",        "mspace",
+    "voffset", "line-height", "indent",      "margin",    "pos",      "rotate",        "style",
+    "link",    "width",       "font-weight", "gradient",  "material", "strikethrough", "underline"};
 
 struct Style {
   bool bold = false;
@@ -21,7 +22,8 @@ struct Style {
 };
 
 std::string_view trimQuotes(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
   return v;
 }
 

@@ -30,9 +30,14 @@ const char* ToString(GradientDirection direction) {
 }
 
 void to_json(nlohmann::json& j, const ShapeStyle& s) {
-  j = {{"shape", s.kind},           {"cornerRadius", s.cornerRadius}, {"thickness", s.thickness},
-       {"gradient", s.gradient},    {"from", s.from},                 {"to", s.to},
-       {"borderWidth", s.borderWidth}, {"borderColor", s.borderColor}};
+  j = {{"shape", s.kind},
+       {"cornerRadius", s.cornerRadius},
+       {"thickness", s.thickness},
+       {"gradient", s.gradient},
+       {"from", s.from},
+       {"to", s.to},
+       {"borderWidth", s.borderWidth},
+       {"borderColor", s.borderColor}};
 }
 
 void from_json(const nlohmann::json& j, ShapeStyle& s) {

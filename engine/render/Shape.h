@@ -29,8 +29,8 @@ NLOHMANN_JSON_SERIALIZE_ENUM(GradientDirection, {{GradientDirection::None, "None
 // colour multiplies the result. Sizes are in the widget's own units.
 struct ShapeStyle {
   ShapeKind kind = ShapeKind::Rect;
-  float cornerRadius = 0.0f;   // RoundedRect
-  float thickness = 0.0f;      // Ring width, Check stroke; 0 picks a tenth of the smaller side
+  float cornerRadius = 0.0f;  // RoundedRect
+  float thickness = 0.0f;     // Ring width, Check stroke; 0 picks a tenth of the smaller side
   GradientDirection gradient = GradientDirection::None;
   Color from = Color::white();  // top (vertical) or left (horizontal)
   Color to = Color::white();    // bottom or right

@@ -111,7 +111,8 @@ float fillCoverage(const FillMask& fill, const Rect& r, float lx, float ly, floa
     case FillMethod::Radial90: {
       // Around a corner: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
       const int o = std::clamp(fill.origin, 0, 3);
-      const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+      const Vector2 corners[4] = {
+          {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
       static const float starts[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
       static const float ends[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
       const bool cw = fill.clockwise;
@@ -159,7 +160,8 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
 
   const float ppu = std::max(1e-4f, s.toScreen.scaleFactor());
   const ShapeStyle& st0 = s.style;
-  const bool simpleFill = !s.fill.enabled || s.fill.method == FillMethod::Horizontal || s.fill.method == FillMethod::Vertical;
+  const bool simpleFill =
+      !s.fill.enabled || s.fill.method == FillMethod::Horizontal || s.fill.method == FillMethod::Vertical;
   if (st0.kind == ShapeKind::Rect && st0.borderWidth <= 0 && simpleFill && s.toScreen.axisAligned()) {
     drawAxisAlignedRect(s, box, target);
     return;
@@ -167,7 +169,8 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
   const Vector2 center = s.rect.center();
   const float hx = s.rect.width * 0.5f, hy = s.rect.height * 0.5f;
   const ShapeStyle& st = s.style;
-  const float thickness = st.thickness > 0 ? st.thickness : std::min(hx, hy) * (st.kind == ShapeKind::Check ? 0.3f : 0.2f);
+  const float thickness =
+      st.thickness > 0 ? st.thickness : std::min(hx, hy) * (st.kind == ShapeKind::Check ? 0.3f : 0.2f);
   const float radius = std::clamp(st.cornerRadius, 0.0f, std::min(hx, hy));
   const Affine2& inv = *inverse;
 
@@ -181,7 +184,9 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
         case ShapeKind::Rect: d = boxDistance(px, py, hx, hy, 0); break;
         case ShapeKind::RoundedRect: d = boxDistance(px, py, hx, hy, radius); break;
         case ShapeKind::Ellipse: d = ellipseDistance(px, py, hx, hy); break;
-        case ShapeKind::Ring: d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f; break;
+        case ShapeKind::Ring:
+          d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f;
+          break;
         case ShapeKind::Triangle: d = triangleDistance(px, py, hx, hy); break;
         case ShapeKind::Check: d = checkDistance(px, py, hx, hy, thickness); break;
         default: d = 1e9f;
@@ -237,7 +242,8 @@ void SoftwareRasterizer::drawAxisAlignedRect(const ShapeCommand& s, const Rect& 
     const float cy = spanCoverage(static_cast<float>(y), shown.y, shown.y + shown.height);
     if (cy <= 0) continue;
     Color rowColor = st.from;
-    if (st.gradient == GradientDirection::Vertical) rowColor = Color::lerp(st.from, st.to, gradientAt(x0 + 0.5f, y + 0.5f));
+    if (st.gradient == GradientDirection::Vertical)
+      rowColor = Color::lerp(st.from, st.to, gradientAt(x0 + 0.5f, y + 0.5f));
     std::uint8_t* dst = target.pixel(x0, y);
     for (int x = x0; x < x1; ++x, dst += 4) {
       const float coverage = cy * spanCoverage(static_cast<float>(x), shown.x, shown.x + shown.width);
@@ -256,10 +262,9 @@ void SoftwareRasterizer::drawText(const TextCommand& t, PixelImage& target) {
   const float pixelSize = t.fontSize * ppu;
   if (pixelSize < 1.0f) return;
   const auto runs = t.rich ? ParseRichText(t.text, t.fontSize, t.fontStyle) : PlainTextRuns(t.text, t.fontStyle);
-  TextMeasure measure{
-      [this](const std::string& s, bool b, bool i, int size) { return fonts_->measure(s, b, i, size); },
-      [this](bool b, bool i, int size) { return fonts_->metrics(b, i, size).ascent; },
-      [this](bool b, bool i, int size) { return fonts_->metrics(b, i, size).lineSkip; }};
+  TextMeasure measure{[this](const std::string& s, bool b, bool i, int size) { return fonts_->measure(s, b, i, size); },
+                      [this](bool b, bool i, int size) { return fonts_->metrics(b, i, size).ascent; },
+                      [this](bool b, bool i, int size) { return fonts_->metrics(b, i, size).lineSkip; }};
   const TextBlock block = LayoutText(runs, t, pixelSize, t.rect.width * ppu, t.rect.height * ppu, measure);
 
   // Text pixels (y down from the box's top-left) -> local units -> screen.

@@ -166,7 +166,8 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style,
       // Neighbouring pieces of one style are drawn together so that kerning between them holds.
       auto* last = block.pieces.size() > lineStart ? &block.pieces.back() : nullptr;
       const Color color = p.run->color.value_or(style.color);
-      const float top = y + metrics[i].ascent - static_cast<float>(measure.ascent(p.run->bold, p.run->italic, p.pixelSize));
+      const float top =
+          y + metrics[i].ascent - static_cast<float>(measure.ascent(p.run->bold, p.run->italic, p.pixelSize));
       if (last && last->bold == p.run->bold && last->italic == p.run->italic && last->pixelSize == p.pixelSize &&
           last->color == color && last->y == top) {
         last->text += p.text;

@@ -33,7 +33,8 @@ void Transform::setPosition(Vector3 value) {
   const Vector3 offset = value - parentToWorld.t;
   // Invert the 3x3 linear part by Cramer's rule.
   const auto& m = parentToWorld.m;
-  const float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) - m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+  const float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+                    m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
                     m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
   if (det == 0.0f) return;
   auto solve = [&](int col) {

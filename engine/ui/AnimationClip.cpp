@@ -15,19 +15,31 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::pair<AnimatedProperty, const char*>, 18> kProperties = {{
-    {AnimatedProperty::Position, "position"},   {AnimatedProperty::PositionX, "position.x"},
-    {AnimatedProperty::PositionY, "position.y"}, {AnimatedProperty::PositionZ, "position.z"},
-    {AnimatedProperty::Scale, "scale"},         {AnimatedProperty::ScaleX, "scale.x"},
-    {AnimatedProperty::ScaleY, "scale.y"},      {AnimatedProperty::ScaleZ, "scale.z"},
-    {AnimatedProperty::Rotation, "rotation"},   {AnimatedProperty::RotationX, "rotation.x"},
-    {AnimatedProperty::RotationY, "rotation.y"}, {AnimatedProperty::RotationZ, "rotation.z"},
-    {AnimatedProperty::Size, "size"},           {AnimatedProperty::SizeX, "size.x"},
-    {AnimatedProperty::SizeY, "size.y"},        {AnimatedProperty::Alpha, "alpha"},
-    {AnimatedProperty::Color, "color"},         {AnimatedProperty::Active, "active"},
+    {AnimatedProperty::Position, "position"},
+    {AnimatedProperty::PositionX, "position.x"},
+    {AnimatedProperty::PositionY, "position.y"},
+    {AnimatedProperty::PositionZ, "position.z"},
+    {AnimatedProperty::Scale, "scale"},
+    {AnimatedProperty::ScaleX, "scale.x"},
+    {AnimatedProperty::ScaleY, "scale.y"},
+    {AnimatedProperty::ScaleZ, "scale.z"},
+    {AnimatedProperty::Rotation, "rotation"},
+    {AnimatedProperty::RotationX, "rotation.x"},
+    {AnimatedProperty::RotationY, "rotation.y"},
+    {AnimatedProperty::RotationZ, "rotation.z"},
+    {AnimatedProperty::Size, "size"},
+    {AnimatedProperty::SizeX, "size.x"},
+    {AnimatedProperty::SizeY, "size.y"},
+    {AnimatedProperty::Alpha, "alpha"},
+    {AnimatedProperty::Color, "color"},
+    {AnimatedProperty::Active, "active"},
 }};
 
-constexpr std::array<std::pair<Ease, const char*>, 5> kEases = {
-    {{Ease::Linear, "linear"}, {Ease::Step, "step"}, {Ease::Smooth, "smooth"}, {Ease::EaseIn, "easeIn"}, {Ease::EaseOut, "easeOut"}}};
+constexpr std::array<std::pair<Ease, const char*>, 5> kEases = {{{Ease::Linear, "linear"},
+                                                                 {Ease::Step, "step"},
+                                                                 {Ease::Smooth, "smooth"},
+                                                                 {Ease::EaseIn, "easeIn"},
+                                                                 {Ease::EaseOut, "easeOut"}}};
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -76,7 +88,8 @@ std::vector<float> AnimationTrack::sample(float time) const {
   if (keys.empty()) return {};
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& k) { return t < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& k) { return t < k.time; });
   const AnimationKey& b = *next;
   const AnimationKey& a = *(next - 1);
   const float span = b.time - a.time;
@@ -100,8 +113,11 @@ float AnimationClip::duration() const {
 void to_json(nlohmann::json& j, const AnimationTrack& track) {
   nlohmann::json keys = nlohmann::json::array();
   for (const auto& k : track.keys) keys.push_back(nlohmann::json::array({k.time, k.value}));
-  j = {{"path", track.path}, {"property", ToString(track.property)}, {"ease", ToString(track.ease)},
-       {"additive", track.additive}, {"keys", std::move(keys)}};
+  j = {{"path", track.path},
+       {"property", ToString(track.property)},
+       {"ease", ToString(track.ease)},
+       {"additive", track.additive},
+       {"keys", std::move(keys)}};
 }
 
 void from_json(const nlohmann::json& j, AnimationTrack& track) {
@@ -165,7 +181,10 @@ std::vector<float> ReadProperty(GameObject& target, AnimatedProperty property) {
   const Vector3 euler = transform ? transform->localEulerAngles() : Vector3{};
   const Vector2 size = rect ? rect->sizeDelta() : Vector2{};
   switch (property) {
-    case AnimatedProperty::Position: { const Vector3 p = position(); return {p.x, p.y, p.z}; }
+    case AnimatedProperty::Position: {
+      const Vector3 p = position();
+      return {p.x, p.y, p.z};
+    }
     case AnimatedProperty::PositionX: return {position().x};
     case AnimatedProperty::PositionY: return {position().y};
     case AnimatedProperty::PositionZ: return {position().z};

@@ -16,8 +16,24 @@ class GameObject;
 // alpha: the CanvasGroup's alpha if the object has one, else its graphics' colour alpha.
 // color: the graphics' colour (r, g, b, a). active: the object's active flag (>= 0.5 on).
 enum class AnimatedProperty {
-  Position, PositionX, PositionY, PositionZ, Scale, ScaleX, ScaleY, ScaleZ,
-  Rotation, RotationX, RotationY, RotationZ, Size, SizeX, SizeY, Alpha, Color, Active
+  Position,
+  PositionX,
+  PositionY,
+  PositionZ,
+  Scale,
+  ScaleX,
+  ScaleY,
+  ScaleZ,
+  Rotation,
+  RotationX,
+  RotationY,
+  RotationZ,
+  Size,
+  SizeX,
+  SizeY,
+  Alpha,
+  Color,
+  Active
 };
 const char* ToString(AnimatedProperty property);
 

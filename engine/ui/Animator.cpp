@@ -37,7 +37,9 @@ const std::vector<AnimationClip>* controllerClips(const std::string& path) {
 
 }  // namespace
 
-const char* ToString(Animator::UpdateMode mode) { return mode == Animator::UpdateMode::Normal ? "Normal" : "UnscaledTime"; }
+const char* ToString(Animator::UpdateMode mode) {
+  return mode == Animator::UpdateMode::Normal ? "Normal" : "UnscaledTime";
+}
 
 void Animator::Awake() { loadController(); }
 

@@ -65,7 +65,7 @@ class Animator : public Component {
 };
 
 const char* ToString(Animator::UpdateMode mode);
-NLOHMANN_JSON_SERIALIZE_ENUM(Animator::UpdateMode,
-                             {{Animator::UpdateMode::Normal, "Normal"}, {Animator::UpdateMode::UnscaledTime, "UnscaledTime"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(Animator::UpdateMode, {{Animator::UpdateMode::Normal, "Normal"},
+                                                    {Animator::UpdateMode::UnscaledTime, "UnscaledTime"}})
 
 }  // namespace engine

@@ -30,12 +30,9 @@ const char* ToString(CanvasScaler::ScreenMatchMode mode) {
 
 float CanvasScaler::computeScale(int screenWidth, int screenHeight, float dpi) const {
   switch (uiScaleMode_) {
-    case ScaleMode::ConstantPixelSize:
-      return scaleFactor_ > 0 ? scaleFactor_ : 1.0f;
-    case ScaleMode::ConstantPhysicalSize:
-      return std::max(0.01f, dpi / 96.0f);
-    case ScaleMode::ScaleWithScreenSize:
-      break;
+    case ScaleMode::ConstantPixelSize: return scaleFactor_ > 0 ? scaleFactor_ : 1.0f;
+    case ScaleMode::ConstantPhysicalSize: return std::max(0.01f, dpi / 96.0f);
+    case ScaleMode::ScaleWithScreenSize: break;
   }
   if (referenceResolution_.x <= 0 || referenceResolution_.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1.0f;
   const float byWidth = static_cast<float>(screenWidth) / referenceResolution_.x;

@@ -48,7 +48,8 @@ void FrameBuilder::build(World& world, ScreenSize size, DrawList& frame) {
   for (const auto& root : roots)
     if (!root->destroyed()) visitWorld(*root, Affine3::identity());
 
-  std::stable_sort(worldItems_.begin(), worldItems_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+  std::stable_sort(worldItems_.begin(), worldItems_.end(),
+                   [](const auto& a, const auto& b) { return a.order < b.order; });
   for (auto& item : worldItems_)
     for (auto& command : item.commands) frame.commands.push_back(std::move(command));
   std::stable_sort(batches_.begin(), batches_.end(),
@@ -99,7 +100,8 @@ void FrameBuilder::visitCanvasRoot(GameObject& go) {
   const float w = static_cast<float>(size_.width) / scale;
   const float h = static_cast<float>(size_.height) / scale;
   // Canvas units have y up with the origin in the middle of the screen.
-  const NodeGeometry geometry{{scale, 0, 0, -scale, size_.width * 0.5f, size_.height * 0.5f}, {-w * 0.5f, -h * 0.5f, w, h}};
+  const NodeGeometry geometry{{scale, 0, 0, -scale, size_.width * 0.5f, size_.height * 0.5f},
+                              {-w * 0.5f, -h * 0.5f, w, h}};
   const std::size_t batch = newBatch(canvas->sortingOrder());
   visitUi(go, geometry, Group{}, batch, enabledComponent<GraphicRaycaster>(go) != nullptr, true);
 }
@@ -145,8 +147,7 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
     drawable->draw({g.toScreen, g.rect, group.alpha, &batches_[batch].commands});
     auto* graphic = dynamic_cast<Graphic*>(drawable);
     if (graphic && graphic->raycastTarget() && group.blocks && raycast)
-      if (auto inverse = g.toScreen.inverse())
-        batches_[batch].hits.push_back({go.weak_from_this(), *inverse, g.rect});
+      if (auto inverse = g.toScreen.inverse()) batches_[batch].hits.push_back({go.weak_from_this(), *inverse, g.rect});
   }
   const auto children = go.children();
   for (const auto& child : children) visitUi(*child, g, group, batch, raycast, false);

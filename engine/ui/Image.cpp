@@ -4,9 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Shape.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
 
 VELQUIZ_REGISTER_COMPONENT(engine::Image, "Image")
 

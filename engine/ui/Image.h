@@ -12,8 +12,9 @@
 namespace engine {
 
 // A picture filling its rectangle: a sprite (a named shape, see SpriteLibrary; none is a
-// plain rectangle), or a shape given on the image, in the image's colour. Filled images show only fillAmount (0..1) of it,
-// cut horizontally, vertically or radially (a countdown ring is a filled "Ring").
+// plain rectangle), or a shape given on the image, in the image's colour. Filled images show
+// only fillAmount (0..1) of it, cut horizontally, vertically or radially (a countdown ring is
+// a filled "Ring").
 class Image : public Graphic {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };

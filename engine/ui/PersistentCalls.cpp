@@ -37,7 +37,8 @@ void PersistentCalls::invoke(const Component& owner, std::string_view dynamicArg
     for (const auto& c : components)
       if (!c->destroyed() && c->receiveMessage(methods_[i], argument)) taken = true;
     if (!taken)
-      Log::warning("'" + owner.gameObject().path() + "': no component on '" + target->path() + "' takes " + methods_[i]);
+      Log::warning("'" + owner.gameObject().path() + "': no component on '" + target->path() + "' takes " +
+                   methods_[i]);
   }
 }
 

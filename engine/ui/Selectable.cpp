@@ -7,8 +7,10 @@
 namespace engine {
 
 void to_json(nlohmann::json& j, const ColorBlock& c) {
-  j = {{"normalColor", c.normalColor},     {"highlightedColor", c.highlightedColor},
-       {"pressedColor", c.pressedColor},   {"disabledColor", c.disabledColor},
+  j = {{"normalColor", c.normalColor},
+       {"highlightedColor", c.highlightedColor},
+       {"pressedColor", c.pressedColor},
+       {"disabledColor", c.disabledColor},
        {"colorMultiplier", c.colorMultiplier}};
 }
 
@@ -45,7 +47,8 @@ void Selectable::applyTransition() {
   } else if (hovered_) {
     c = colors_.highlightedColor;
   }
-  c = {c.r * colors_.colorMultiplier, c.g * colors_.colorMultiplier, c.b * colors_.colorMultiplier, c.a * colors_.colorMultiplier};
+  c = {c.r * colors_.colorMultiplier, c.g * colors_.colorMultiplier, c.b * colors_.colorMultiplier,
+       c.a * colors_.colorMultiplier};
   target->setTint(c);
 }
 

@@ -8,8 +8,8 @@ VELQUIZ_REGISTER_COMPONENT(engine::Text, "Text")
 namespace engine {
 
 const char* ToString(TextAnchor anchor) {
-  static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+  static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
   return names[static_cast<int>(anchor)];
 }
 

@@ -8,7 +8,8 @@ VELQUIZ_REGISTER_COMPONENT(engine::TextMeshProUGUI, "TextMeshProUGUI")
 namespace engine {
 
 const char* ToString(TextAlignmentOptions alignment) {
-  static const char* names[] = {"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"};
+  static const char* names[] = {"TopLeft", "Top",        "TopRight", "Left",       "Center",
+                                "Right",   "BottomLeft", "Bottom",   "BottomRight"};
   return names[static_cast<int>(alignment)];
 }
 

@@ -133,8 +133,7 @@ GameObject* UiScriptRunner::find(const std::string& path) const { return ui_.wor
 
 std::optional<ScriptFailure> UiScriptRunner::run(const std::vector<ScriptStep>& steps) {
   for (const auto& step : steps) {
-    if (ui_.world().quitRequested())
-      return ScriptFailure{step.line, "the game quit before this step"};
+    if (ui_.world().quitRequested()) return ScriptFailure{step.line, "the game quit before this step"};
     if (auto failure = runStep(step)) return failure;
   }
   return std::nullopt;
@@ -206,7 +205,8 @@ std::optional<ScriptFailure> UiScriptRunner::expectText(const ScriptStep& step) 
   const TextGraphic* text = FindText(*go);
   if (!text) return ScriptFailure{step.line, "expect-text " + path + ": the object shows no text"};
   if (text->text() != expected)
-    return ScriptFailure{step.line, "expect-text " + path + ": expected \"" + expected + "\" but it shows \"" + text->text() + "\""};
+    return ScriptFailure{
+        step.line, "expect-text " + path + ": expected \"" + expected + "\" but it shows \"" + text->text() + "\""};
   return std::nullopt;
 }
 

@@ -43,15 +43,9 @@ void SdlEventPump::pump() {
 void SdlEventPump::handle(const SDL_Event& event) {
   using Type = InputEvent::Type;
   switch (event.type) {
-    case SDL_QUIT:
-      world_.requestQuit();
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      signals_.minimized();
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      signals_.restored();
-      break;
+    case SDL_QUIT: world_.requestQuit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: signals_.minimized(); break;
+    case SDL_APP_DIDENTERFOREGROUND: signals_.restored(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: signals_.focusChanged(true); break;
@@ -75,14 +69,18 @@ void SdlEventPump::handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      queue_.push(InputEvent::pointer(Type::PointerMove, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+      queue_.push(InputEvent::pointer(Type::PointerMove,
+                                      {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
       const ScreenSize size = windowSize_ ? windowSize_() : ScreenSize{};
-      const Vector2 at{event.tfinger.x * static_cast<float>(size.width), event.tfinger.y * static_cast<float>(size.height)};
-      const Type type = event.type == SDL_FINGERDOWN ? Type::PointerDown : event.type == SDL_FINGERUP ? Type::PointerUp : Type::PointerMove;
+      const Vector2 at{event.tfinger.x * static_cast<float>(size.width),
+                       event.tfinger.y * static_cast<float>(size.height)};
+      const Type type = event.type == SDL_FINGERDOWN ? Type::PointerDown
+                        : event.type == SDL_FINGERUP ? Type::PointerUp
+                                                     : Type::PointerMove;
       queue_.push(InputEvent::pointer(type, at, static_cast<int>(event.tfinger.fingerId & 0xffff) + 1));
       break;
     }
@@ -94,8 +92,7 @@ void SdlEventPump::handle(const SDL_Event& event) {
       queue_.push(InputEvent::keyEvent(event.type == SDL_KEYDOWN ? Type::KeyDown : Type::KeyUp, key));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -73,7 +73,8 @@ void SdlWindow::present(const DrawList& frame) {
     drawn_ = true;
     if (!texture_ || textureWidth_ != pixels_.width || textureHeight_ != pixels_.height) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pixels_.width, pixels_.height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pixels_.width,
+                                   pixels_.height);
       textureWidth_ = pixels_.width;
       textureHeight_ = pixels_.height;
     }
@@ -84,7 +85,8 @@ void SdlWindow::present(const DrawList& frame) {
   SDL_RenderPresent(renderer_);
   constexpr Uint64 kFrameMs = 16;
   const Uint64 now = SDL_GetTicks64();
-  if (lastPresent_ != 0 && now - lastPresent_ < kFrameMs) SDL_Delay(static_cast<Uint32>(kFrameMs - (now - lastPresent_)));
+  if (lastPresent_ != 0 && now - lastPresent_ < kFrameMs)
+    SDL_Delay(static_cast<Uint32>(kFrameMs - (now - lastPresent_)));
   lastPresent_ = SDL_GetTicks64();
 }
 

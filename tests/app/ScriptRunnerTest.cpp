@@ -28,13 +28,12 @@ struct BadLine {
 };
 
 TEST(ScriptParseTest, MistakesAreReportedWithTheirLineNumber) {
-  for (const BadLine& bad : {BadLine{"# a comment\n\nwait abc\n", 3, "wait needs a number of seconds, not 'abc'"},
-                             BadLine{"click\n", 1, "click needs one argument"},
-                             BadLine{"wait 1\njump Canvas\n", 2, "unknown step 'jump'"},
-                             BadLine{"key Hyper\n", 1, "unknown key 'Hyper'"},
-                             BadLine{"tap 10\n", 1, "tap needs two numbers: X Y"},
-                             BadLine{"frames 1\r\nexpect-text \"Canvas/Label Hello\n", 2, "unterminated quote"},
-                             BadLine{"wait -1", 1, "wait needs a number of seconds, not '-1'"}}) {
+  for (const BadLine& bad :
+       {BadLine{"# a comment\n\nwait abc\n", 3, "wait needs a number of seconds, not 'abc'"},
+        BadLine{"click\n", 1, "click needs one argument"}, BadLine{"wait 1\njump Canvas\n", 2, "unknown step 'jump'"},
+        BadLine{"key Hyper\n", 1, "unknown key 'Hyper'"}, BadLine{"tap 10\n", 1, "tap needs two numbers: X Y"},
+        BadLine{"frames 1\r\nexpect-text \"Canvas/Label Hello\n", 2, "unterminated quote"},
+        BadLine{"wait -1", 1, "wait needs a number of seconds, not '-1'"}}) {
     const auto parsed = engine::ParseUiScript(bad.script);
     ASSERT_TRUE(parsed.error) << bad.script;
     EXPECT_EQ(parsed.error->line, bad.line) << bad.script;
@@ -78,14 +77,15 @@ TEST_F(ScriptRunnerTest, TheShowcaseScriptClicksThroughTheWidgets) {
 }
 
 TEST_F(ScriptRunnerTest, AFailedExpectationStopsTheScriptAtItsLine) {
-  const auto failure = run(
-      "expect-active Showcase/Panel\n"
-      "click Showcase/Panel/SoundToggle\n"
-      "expect-text Showcase/Panel/LanguageDropdown Deutsch\n"
-      "click Showcase/Panel/SoundToggle\n");
+  const auto failure =
+      run("expect-active Showcase/Panel\n"
+          "click Showcase/Panel/SoundToggle\n"
+          "expect-text Showcase/Panel/LanguageDropdown Deutsch\n"
+          "click Showcase/Panel/SoundToggle\n");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->line, 3);
-  EXPECT_EQ(failure->message, "expect-text Showcase/Panel/LanguageDropdown: expected \"Deutsch\" but it shows \"English\"");
+  EXPECT_EQ(failure->message,
+            "expect-text Showcase/Panel/LanguageDropdown: expected \"Deutsch\" but it shows \"English\"");
 }
 
 TEST_F(ScriptRunnerTest, ExpectationsOnObjectsThatAreMissingOrHidden) {
@@ -93,14 +93,15 @@ TEST_F(ScriptRunnerTest, ExpectationsOnObjectsThatAreMissingOrHidden) {
     const char* step;
     const char* message;  // empty: passes
   };
-  for (const Case& c : {Case{"expect-active Showcase/Popup", "expect-active Showcase/Popup: the object is inactive"},
-                        Case{"expect-active Showcase/Nothing", "expect-active Showcase/Nothing: no such object"},
-                        Case{"expect-inactive Showcase/Popup", ""},
-                        Case{"expect-inactive Showcase/Nothing", ""},
-                        Case{"expect-inactive Showcase/Panel", "expect-inactive Showcase/Panel: the object is active"},
-                        Case{"expect-text Showcase/Panel/PlayButton Play · Играть", ""},
-                        Case{"expect-text Showcase/Background x", "expect-text Showcase/Background: the object shows no text"},
-                        Case{"click Showcase/Popup/Card/CloseButton", "click Showcase/Popup/Card/CloseButton: the object is inactive"}}) {
+  for (const Case& c :
+       {Case{"expect-active Showcase/Popup", "expect-active Showcase/Popup: the object is inactive"},
+        Case{"expect-active Showcase/Nothing", "expect-active Showcase/Nothing: no such object"},
+        Case{"expect-inactive Showcase/Popup", ""}, Case{"expect-inactive Showcase/Nothing", ""},
+        Case{"expect-inactive Showcase/Panel", "expect-inactive Showcase/Panel: the object is active"},
+        Case{"expect-text Showcase/Panel/PlayButton Play · Играть", ""},
+        Case{"expect-text Showcase/Background x", "expect-text Showcase/Background: the object shows no text"},
+        Case{"click Showcase/Popup/Card/CloseButton",
+             "click Showcase/Popup/Card/CloseButton: the object is inactive"}}) {
     const auto failure = run(c.step);
     if (*c.message == '\0') {
       EXPECT_FALSE(failure) << c.step << ": " << failure->message;
@@ -116,12 +117,14 @@ TEST_F(ScriptRunnerTest, AClickOnACoveredObjectFailsAndNamesWhatIsOnTop) {
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->line, 3);
   EXPECT_EQ(failure->message, "click Showcase/Panel/LanguageDropdown: covered by Showcase/Popup/Card/Message");
-  EXPECT_FALSE(run("click Showcase/Popup/Card/CloseButton\nexpect-inactive Showcase/Popup\nclick Showcase/Panel/LanguageDropdown"));
+  EXPECT_FALSE(run(
+      "click Showcase/Popup/Card/CloseButton\nexpect-inactive Showcase/Popup\nclick Showcase/Panel/LanguageDropdown"));
 }
 
 TEST_F(ScriptRunnerTest, StepsAfterTheGameQuitFail) {
-  auto connection = engine::connect(world().findByPath("Showcase/Panel/PlayButton")->GetComponent<engine::Button>()->onClick,
-                                    [this] { world().requestQuit(); });
+  auto connection =
+      engine::connect(world().findByPath("Showcase/Panel/PlayButton")->GetComponent<engine::Button>()->onClick,
+                      [this] { world().requestQuit(); });
   const auto failure = run("click Showcase/Panel/PlayButton\nwait 1\n");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->line, 2);
@@ -169,16 +172,19 @@ class VelquizProgramTest : public testing_support::HeadlessWorldTest {
     if (!fs::exists(velquizProgram())) GTEST_SKIP() << "velquiz is not built in " << velquizProgram().parent_path();
   }
   std::string common() const {
-    return "--headless --data-dir '" + dataFolder.path().string() + "' --scene '" + (kData / "showcase.scene.json").string() + "'";
+    return "--headless --data-dir '" + dataFolder.path().string() + "' --scene '" +
+           (kData / "showcase.scene.json").string() + "'";
   }
 };
 
 TEST_F(VelquizProgramTest, AFailedScriptStepExitsWithOneAndItsLine) {
   const fs::path script = dataFolder.path() / "failing.script";
-  std::ofstream(script) << "# opens the popup\nclick Showcase/Panel/PlayButton\nwait 1\nexpect-inactive Showcase/Popup\n";
+  std::ofstream(script)
+      << "# opens the popup\nclick Showcase/Panel/PlayButton\nwait 1\nexpect-inactive Showcase/Popup\n";
   const Outcome out = runVelquiz(common() + " --script '" + script.string() + "'");
   EXPECT_EQ(out.exitCode, 1) << out.output;
-  EXPECT_NE(out.output.find(script.string() + ":4: expect-inactive Showcase/Popup: the object is active"), std::string::npos)
+  EXPECT_NE(out.output.find(script.string() + ":4: expect-inactive Showcase/Popup: the object is active"),
+            std::string::npos)
       << out.output;
 }
 

@@ -57,12 +57,15 @@ using S = Step;
 INSTANTIATE_TEST_SUITE_P(
     Sequences, AppSignalsTest,
     ::testing::Values(
-        SignalCase{"ToTheBackgroundAndBack", {S::FocusLost, S::Minimized, S::Restored, S::FocusGained},
+        SignalCase{"ToTheBackgroundAndBack",
+                   {S::FocusLost, S::Minimized, S::Restored, S::FocusGained},
                    {"unfocus", "pause", "resume", "focus"}},
         SignalCase{"MinimisedWithoutAFocusEvent", {S::Minimized, S::Restored}, {"unfocus", "pause", "resume", "focus"}},
-        SignalCase{"FocusBackBeforeTheWindow", {S::FocusLost, S::Minimized, S::FocusGained, S::Restored},
+        SignalCase{"FocusBackBeforeTheWindow",
+                   {S::FocusLost, S::Minimized, S::FocusGained, S::Restored},
                    {"unfocus", "pause", "resume", "focus"}},
-        SignalCase{"RestoredButFocusElsewhere", {S::Minimized, S::FocusLost, S::Restored}, {"unfocus", "pause", "resume"}},
+        SignalCase{
+            "RestoredButFocusElsewhere", {S::Minimized, S::FocusLost, S::Restored}, {"unfocus", "pause", "resume"}},
         SignalCase{"AnotherWindowTakesFocus", {S::FocusLost, S::FocusGained}, {"unfocus", "focus"}},
         SignalCase{"RepeatsAreDroppedAndStartIsSilent",
                    {S::FocusGained, S::Restored, S::FocusLost, S::FocusLost, S::Minimized, S::Minimized},
@@ -87,8 +90,8 @@ class SdlEventsTest : public testing_support::HeadlessWorldTest {
 };
 
 TEST_F(SdlEventsTest, WindowEventsBecomeAppSignalsAndClosingAsksToQuit) {
-  for (Uint8 which : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
-                      SDL_WINDOWEVENT_FOCUS_GAINED})
+  for (Uint8 which :
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED})
     pump.handle(windowEvent(which));
   EXPECT_EQ(journal, (std::vector<std::string>{"unfocus", "pause", "resume", "focus"}));
   EXPECT_FALSE(world().quitRequested());

@@ -46,31 +46,63 @@ class FillTest : public ::testing::TestWithParam<FillCase> {};
 TEST_P(FillTest, OnlyTheFilledFractionIsDrawn) {
   const FillCase& c = GetParam();
   const auto image = drawFilled(c);
-  for (Vector2 p : c.filled) EXPECT_GT(brightness(image, p), 0.95f) << "(" << p.x << ", " << p.y << ") should be filled";
+  for (Vector2 p : c.filled)
+    EXPECT_GT(brightness(image, p), 0.95f) << "(" << p.x << ", " << p.y << ") should be filled";
   for (Vector2 p : c.empty) EXPECT_LT(brightness(image, p), 0.05f) << "(" << p.x << ", " << p.y << ") should be empty";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fills, FillTest,
     ::testing::Values(
-        FillCase{"HorizontalFromLeft", FillMethod::Horizontal, 0, true, 0.25f, {{2, 50}, {23, 90}}, {{27, 50}, {90, 10}}},
-        FillCase{"HorizontalFromRight", FillMethod::Horizontal, 1, true, 0.25f, {{77, 50}, {98, 5}}, {{73, 50}, {10, 10}}},
+        FillCase{
+            "HorizontalFromLeft", FillMethod::Horizontal, 0, true, 0.25f, {{2, 50}, {23, 90}}, {{27, 50}, {90, 10}}},
+        FillCase{
+            "HorizontalFromRight", FillMethod::Horizontal, 1, true, 0.25f, {{77, 50}, {98, 5}}, {{73, 50}, {10, 10}}},
         FillCase{"VerticalFromBottom", FillMethod::Vertical, 0, true, 0.3f, {{50, 5}, {50, 28}}, {{50, 32}, {50, 95}}},
-        FillCase{"Radial360HalfFromTopClockwise", FillMethod::Radial360, 2, true, 0.5f, {{75, 50}, {60, 90}, {60, 10}},
+        FillCase{"Radial360HalfFromTopClockwise",
+                 FillMethod::Radial360,
+                 2,
+                 true,
+                 0.5f,
+                 {{75, 50}, {60, 90}, {60, 10}},
                  {{25, 50}, {40, 90}, {40, 10}}},
-        FillCase{"Radial360QuarterFromTopClockwise", FillMethod::Radial360, 2, true, 0.25f, {{75, 75}}, {{75, 25}, {25, 75}, {25, 25}}},
-        FillCase{"Radial360QuarterFromTopAnticlockwise", FillMethod::Radial360, 2, false, 0.25f, {{25, 75}}, {{75, 75}, {25, 25}}},
-        FillCase{"Radial90FromBottomLeftCorner", FillMethod::Radial90, 0, true, 0.5f, {{20, 80}, {5, 90}}, {{80, 20}, {90, 5}}},
-        FillCase{"Radial180FromBottomEdge", FillMethod::Radial180, 0, true, 0.5f, {{20, 30}, {45, 90}}, {{80, 30}, {55, 90}}},
+        FillCase{"Radial360QuarterFromTopClockwise",
+                 FillMethod::Radial360,
+                 2,
+                 true,
+                 0.25f,
+                 {{75, 75}},
+                 {{75, 25}, {25, 75}, {25, 25}}},
+        FillCase{"Radial360QuarterFromTopAnticlockwise",
+                 FillMethod::Radial360,
+                 2,
+                 false,
+                 0.25f,
+                 {{25, 75}},
+                 {{75, 75}, {25, 25}}},
+        FillCase{"Radial90FromBottomLeftCorner",
+                 FillMethod::Radial90,
+                 0,
+                 true,
+                 0.5f,
+                 {{20, 80}, {5, 90}},
+                 {{80, 20}, {90, 5}}},
+        FillCase{"Radial180FromBottomEdge",
+                 FillMethod::Radial180,
+                 0,
+                 true,
+                 0.5f,
+                 {{20, 30}, {45, 90}},
+                 {{80, 30}, {55, 90}}},
         FillCase{"Full", FillMethod::Radial360, 0, true, 1.0f, {{1, 1}, {50, 50}, {99, 99}}, {}},
         FillCase{"Nothing", FillMethod::Horizontal, 0, true, 0.0f, {}, {{1, 50}, {50, 50}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FillShapeTest, ARingFillsOnlyItsBand) {
   const auto image = drawFilled({"Ring", FillMethod::Radial360, 0, true, 1.0f, {}, {}}, engine::ShapeKind::Ring);
-  EXPECT_LT(brightness(image, {50, 50}), 0.05f);   // the hole
-  EXPECT_GT(brightness(image, {50, 95}), 0.95f);   // the band, 10 units wide
-  EXPECT_LT(brightness(image, {2, 2}), 0.05f);     // outside the circle
+  EXPECT_LT(brightness(image, {50, 50}), 0.05f);  // the hole
+  EXPECT_GT(brightness(image, {50, 95}), 0.95f);  // the band, 10 units wide
+  EXPECT_LT(brightness(image, {2, 2}), 0.05f);    // outside the circle
 }
 
 class ImageFillTest : public ui_testing::UiTest {};

@@ -30,10 +30,11 @@ TEST_F(HitTestingTest, HigherSortOrderWinsWhereverTheCanvasIsInTheScene) {
 }
 
 TEST_F(HitTestingTest, EqualSortOrderLaterCanvasAndLaterSiblingAndChildrenAreOnTop) {
-  loadScene(R"({"objects":[)" + canvas("First", 0, box("A", 0, 0, 100, 100)) + "," +
-            canvas("Second", 0,
-                   box("Under", 200, 0, 100, 100) + "," + box("Over", 200, 0, 100, 100, "", box("Child", 0, 0, 20, 20))) +
-            "]}");
+  loadScene(
+      R"({"objects":[)" + canvas("First", 0, box("A", 0, 0, 100, 100)) + "," +
+      canvas("Second", 0,
+             box("Under", 200, 0, 100, 100) + "," + box("Over", 200, 0, 100, 100, "", box("Child", 0, 0, 20, 20))) +
+      "]}");
   EXPECT_EQ(hitPath(0, 0), "First/A");
   world().findByPath("Second/Under")->GetComponent<engine::RectTransform>()->setAnchoredPosition({0, 0});
   EXPECT_EQ(hitPath(0, 0), "Second/Under");
@@ -64,42 +65,52 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"Visible", box("Cover", 0, 0, 200, 200), "Above/Cover"},
         CoverCase{"Inactive", R"({"name":"Cover","active":false,"components":[{"type":"Image"}]})", "Below/Target"},
         CoverCase{"InactiveParent",
-                  R"({"name":"Group","active":false,"children":[)" + box("Cover", 0, 0, 200, 200) + "]}", "Below/Target"},
-        CoverCase{"DisabledImage",
-                  R"({"name":"Cover","components":[{"type":"Image","enabled":false}]})", "Below/Target"},
+                  R"({"name":"Group","active":false,"children":[)" + box("Cover", 0, 0, 200, 200) + "]}",
+                  "Below/Target"},
+        CoverCase{"DisabledImage", R"({"name":"Cover","components":[{"type":"Image","enabled":false}]})",
+                  "Below/Target"},
         CoverCase{"NotARaycastTarget",
-                  R"({"name":"Cover","components":[{"type":"Image","fields":{"raycastTarget":false}}]})", "Below/Target"},
+                  R"({"name":"Cover","components":[{"type":"Image","fields":{"raycastTarget":false}}]})",
+                  "Below/Target"},
         CoverCase{"GroupNotBlocking",
                   box("Cover", 0, 0, 200, 200, R"({"type":"CanvasGroup","fields":{"blocksRaycasts":false}})"),
                   "Below/Target"},
-        CoverCase{"GroupNotBlockingAbove",
-                  R"({"name":"Group","components":[{"type":"CanvasGroup","fields":{"blocksRaycasts":false}}],"children":[)" +
-                      box("Cover", 0, 0, 200, 200) + "]}",
-                  "Below/Target"},
-        CoverCase{"InnerGroupIgnoresParent",
-                  R"({"name":"Group","components":[{"type":"CanvasGroup","fields":{"blocksRaycasts":false}}],"children":[)" +
-                      box("Cover", 0, 0, 200, 200, R"({"type":"CanvasGroup","fields":{"ignoreParentGroups":true}})") + "]}",
-                  "Above/Group/Cover"},
+        CoverCase{
+            "GroupNotBlockingAbove",
+            R"({"name":"Group","components":[{"type":"CanvasGroup","fields":{"blocksRaycasts":false}}],"children":[)" +
+                box("Cover", 0, 0, 200, 200) + "]}",
+            "Below/Target"},
+        CoverCase{
+            "InnerGroupIgnoresParent",
+            R"({"name":"Group","components":[{"type":"CanvasGroup","fields":{"blocksRaycasts":false}}],"children":[)" +
+                box("Cover", 0, 0, 200, 200, R"({"type":"CanvasGroup","fields":{"ignoreParentGroups":true}})") + "]}",
+            "Above/Group/Cover"},
         CoverCase{"GroupNotInteractableStillBlocks",
                   box("Cover", 0, 0, 200, 200, R"({"type":"CanvasGroup","fields":{"interactable":false}})"),
                   "Above/Cover"},
         CoverCase{"TransparentGroupStillBlocks",
                   box("Cover", 0, 0, 200, 200, R"({"type":"CanvasGroup","fields":{"alpha":0}})"), "Above/Cover"},
-        CoverCase{"CanvasWithoutRaycaster", "!" + canvas("Above", 1, box("Cover", 0, 0, 200, 200), false), "Below/Target"},
-        CoverCase{"DisabledCanvas",
-                  R"(!{"name":"Above","components":[{"type":"Canvas","enabled":false,"fields":{"sortingOrder":1}},{"type":"GraphicRaycaster"}],"children":[)" +
-                      box("Cover", 0, 0, 200, 200) + "]}",
+        CoverCase{"CanvasWithoutRaycaster", "!" + canvas("Above", 1, box("Cover", 0, 0, 200, 200), false),
                   "Below/Target"},
+        CoverCase{
+            "DisabledCanvas",
+            R"(!{"name":"Above","components":[{"type":"Canvas","enabled":false,"fields":{"sortingOrder":1}},{"type":"GraphicRaycaster"}],"children":[)" +
+                box("Cover", 0, 0, 200, 200) + "]}",
+            "Below/Target"},
         CoverCase{"Elsewhere", box("Cover", 300, 0, 100, 100), "Below/Target"},
-        CoverCase{"ScaledToNothing",
-                  R"({"name":"Cover","components":[{"type":"RectTransform","fields":{"sizeDelta":[200,200],"localScale":[0,0,1]}},{"type":"Image"}]})",
-                  "Below/Target"}),
+        CoverCase{
+            "ScaledToNothing",
+            R"({"name":"Cover","components":[{"type":"RectTransform","fields":{"sizeDelta":[200,200],"localScale":[0,0,1]}},{"type":"Image"}]})",
+            "Below/Target"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HitTestingTest, RotationTurnsTheTouchArea) {
-  loadScene(R"({"objects":[)" + canvas("C", 0,
-            R"({"name":"Diamond","components":[{"type":"RectTransform","fields":{"sizeDelta":[100,100],"localEulerAngles":[0,0,45]}},{"type":"Image"}]})") +
-            "]}");
+  loadScene(
+      R"({"objects":[)" +
+      canvas(
+          "C", 0,
+          R"({"name":"Diamond","components":[{"type":"RectTransform","fields":{"sizeDelta":[100,100],"localEulerAngles":[0,0,45]}},{"type":"Image"}]})") +
+      "]}");
   EXPECT_EQ(hitPath(0, 65), "C/Diamond");  // a corner of the turned square points up
   EXPECT_EQ(hitPath(45, 45), "");          // the unturned square's corner is outside
 }
@@ -107,13 +118,16 @@ TEST_F(HitTestingTest, RotationTurnsTheTouchArea) {
 class ButtonTouchTest : public HitTestingTest {
  protected:
   void SetUp() override {
-    loadScene(R"({"objects":[)" +
-              canvas("Game", 0, box("Play", 0, 0, 200, 100, R"({"type":"Button"})") + "," +
-                                    box("Other", 0, 300, 200, 100, R"({"type":"Button"})")) +
-              "," +
-              canvas("Gate", 32767,
-                     R"({"name":"Layer","components":[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}},{"type":"Image","fields":{"color":[0,0,0,0.5]}},{"type":"Button","fields":{"transition":"None"}}]})") +
-              "]}");
+    loadScene(
+        R"({"objects":[)" +
+        canvas("Game", 0,
+               box("Play", 0, 0, 200, 100, R"({"type":"Button"})") + "," +
+                   box("Other", 0, 300, 200, 100, R"({"type":"Button"})")) +
+        "," +
+        canvas(
+            "Gate", 32767,
+            R"({"name":"Layer","components":[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}},{"type":"Image","fields":{"color":[0,0,0,0.5]}},{"type":"Button","fields":{"transition":"None"}}]})") +
+        "]}");
     connections.add(component<engine::Button>("Game/Play").onClick, [this] { ++playClicks; });
     connections.add(component<engine::Button>("Game/Other").onClick, [this] { ++otherClicks; });
     connections.add(component<engine::Button>("Gate/Layer").onClick, [this] { ++layerClicks; });

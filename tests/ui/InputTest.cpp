@@ -10,6 +10,7 @@ namespace {
 class KeyWatcher : public engine::Component {
  public:
   std::vector<int> downFrames;
+
  protected:
   void Update() override {
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) downFrames.push_back(engine::Time::frameCount());

@@ -42,11 +42,15 @@ class LayoutTest : public ui_testing::UiTest {
 };
 
 TEST_F(LayoutTest, AnchorsPivotAndOffsetsPlaceRectanglesInTheirParent) {
-  loadScene(R"({"objects":[)" + canvas("C", 0,
-            R"({"name":"Panel","components":[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[-40,-100]}}],"children":[
+  loadScene(
+      R"({"objects":[)" +
+      canvas(
+          "C", 0,
+          R"({"name":"Panel","components":[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[-40,-100]}}],"children":[
               {"name":"TopRight","components":[{"type":"RectTransform","fields":{"anchorMin":[1,1],"anchorMax":[1,1],"pivot":[1,1],"anchoredPosition":[-10,-10],"sizeDelta":[60,30]}}]},
               {"name":"BottomStrip","components":[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,0],"pivot":[0.5,0],"sizeDelta":[0,80]}}]}
-            ]})") + "]}");
+            ]})") +
+      "]}");
   // The panel is the screen less 20 px left and right and 50 px top and bottom.
   expectPixels("C/Panel", {20, 50, 500, 860});
   expectPixels("C/Panel/TopRight", {450, 60, 60, 30});
@@ -55,8 +59,10 @@ TEST_F(LayoutTest, AnchorsPivotAndOffsetsPlaceRectanglesInTheirParent) {
 
 TEST_F(LayoutTest, TheScalerFitsTheReferenceResolutionToTheScreen) {
   renderer.setSize({1080, 1920});
-  loadScene(R"({"objects":[{"name":"C","components":[{"type":"Canvas"},{"type":"CanvasScaler","fields":{"uiScaleMode":"ScaleWithScreenSize"}}],
-              "children":[)" + box("B", 0, 0, 100, 100) + "]}]}");
+  loadScene(
+      R"({"objects":[{"name":"C","components":[{"type":"Canvas"},{"type":"CanvasScaler","fields":{"uiScaleMode":"ScaleWithScreenSize"}}],
+              "children":[)" +
+      box("B", 0, 0, 100, 100) + "]}]}");
   expectPixels("C/B", {440, 860, 200, 200});
   EXPECT_FLOAT_EQ(component<engine::Canvas>("C").scaleFactor(), 2.0f);
 
@@ -75,18 +81,21 @@ struct ScaleCase {
 TEST_F(LayoutTest, MatchWidthOrHeightBlendsGeometrically) {
   engine::CanvasScaler scaler;
   scaler.setUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  for (const ScaleCase& c : std::vector<ScaleCase>{{540, 960, 0, 1}, {1080, 960, 0, 2}, {1080, 960, 1, 1},
-                                                   {1080, 1920, 0.5f, 2}, {2160, 960, 0.5f, 2}}) {
+  for (const ScaleCase& c : std::vector<ScaleCase>{
+           {540, 960, 0, 1}, {1080, 960, 0, 2}, {1080, 960, 1, 1}, {1080, 1920, 0.5f, 2}, {2160, 960, 0.5f, 2}}) {
     scaler.setMatchWidthOrHeight(c.match);
     EXPECT_NEAR(scaler.computeScale(c.width, c.height, 160), c.expected, 1e-4f) << c.width << "x" << c.height;
   }
 }
 
 TEST_F(LayoutTest, AVerticalGroupStacksChildrenInsideItsPaddingWithSpacing) {
-  loadScene(R"({"objects":[)" + canvas("C", 0,
-            R"({"name":"Column","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,400]}},
+  loadScene(R"({"objects":[)" +
+            canvas("C", 0,
+                   R"({"name":"Column","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,400]}},
               {"type":"VerticalLayoutGroup","fields":{"padding":{"left":10,"right":20,"top":30,"bottom":0},"spacing":5,"childAlignment":"UpperCenter"}}],
-              "children":[)" + answers(3) + "]}") + "]}");
+              "children":[)" +
+                       answers(3) + "]}") +
+            "]}");
   // The column spans x 120..420, y 280..680; content starts 30 px down, centred in 270 px.
   expectPixels("C/Column/A0", {120 + 10 + 75, 310, 120, 50});
   expectPixels("C/Column/A1", {205, 365, 120, 50});
@@ -94,13 +103,18 @@ TEST_F(LayoutTest, AVerticalGroupStacksChildrenInsideItsPaddingWithSpacing) {
 }
 
 TEST_F(LayoutTest, AHorizontalGroupCanControlAndExpandItsChildren) {
-  loadScene(R"({"objects":[)" + canvas("C", 0,
-            R"({"name":"Row","components":[{"type":"RectTransform","fields":{"sizeDelta":[400,100]}},
+  loadScene(
+      R"({"objects":[)" +
+      canvas(
+          "C", 0,
+          R"({"name":"Row","components":[{"type":"RectTransform","fields":{"sizeDelta":[400,100]}},
               {"type":"HorizontalLayoutGroup","fields":{"spacing":10,"childControlWidth":true,"childControlHeight":true,
                "childForceExpandWidth":true,"childForceExpandHeight":true}}],
-              "children":[)" + answers(3) + "," +
-            R"({"name":"Ignored","components":[{"type":"RectTransform","fields":{"sizeDelta":[10,10]}},{"type":"LayoutElement","fields":{"ignoreLayout":true}}]})" +
-            "]}") + "]}");
+              "children":[)" +
+              answers(3) + "," +
+              R"({"name":"Ignored","components":[{"type":"RectTransform","fields":{"sizeDelta":[10,10]}},{"type":"LayoutElement","fields":{"ignoreLayout":true}}]})" +
+              "]}") +
+      "]}");
   // 400 px less two gaps of 10, shared by three children.
   const float w = 380.0f / 3.0f;
   expectPixels("C/Row/A0", {70, 430, w, 100});
@@ -109,18 +123,24 @@ TEST_F(LayoutTest, AHorizontalGroupCanControlAndExpandItsChildren) {
 }
 
 TEST_F(LayoutTest, ADisabledGroupLeavesItsChildrenWhereTheyAre) {
-  loadScene(R"({"objects":[)" + canvas("C", 0,
-            R"({"name":"Column","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,400]}},
-              {"type":"VerticalLayoutGroup","enabled":false}],"children":[)" + answers(2) + "]}") + "]}");
+  loadScene(R"({"objects":[)" +
+            canvas("C", 0,
+                   R"({"name":"Column","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,400]}},
+              {"type":"VerticalLayoutGroup","enabled":false}],"children":[)" +
+                       answers(2) + "]}") +
+            "]}");
   // Not arranged: both children sit where their own fields put them (the middle).
   expectPixels("C/Column/A0", {210, 455, 120, 50});
   expectPixels("C/Column/A1", {210, 455, 120, 50});
 }
 
 TEST_F(LayoutTest, AGroupEnabledForOneFrameArrangesOnceAndThenLetsChildrenMove) {
-  loadScene(R"({"objects":[)" + canvas("C", 0,
-            R"({"name":"Column","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,400]}},
-              {"type":"VerticalLayoutGroup","enabled":false}],"children":[)" + answers(2) + "]}") + "]}");
+  loadScene(R"({"objects":[)" +
+            canvas("C", 0,
+                   R"({"name":"Column","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,400]}},
+              {"type":"VerticalLayoutGroup","enabled":false}],"children":[)" +
+                       answers(2) + "]}") +
+            "]}");
   auto& layout = component<engine::VerticalLayoutGroup>("C/Column");
   layout.setEnabled(true);
   frames(1);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,7 +98,8 @@ class GoldenTest : public SoftwareTest {
     if (fraction > 0.0002) {
       const fs::path written = fs::temp_directory_path() / ("velquiz-" + name + "-actual.png");
       actual->savePng(written);
-      ADD_FAILURE() << name << ": " << fraction * 100 << "% of the pixels differ from " << golden << "; this frame: " << written;
+      ADD_FAILURE() << name << ": " << fraction * 100 << "% of the pixels differ from " << golden
+                    << "; this frame: " << written;
     }
   }
 };

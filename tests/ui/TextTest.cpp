@@ -12,8 +12,8 @@ namespace {
 using engine::TextRun;
 
 TEST(RichTextTest, TagsBecomeStylesAndUnknownMarkupStaysText) {
-  const auto runs = engine::ParseRichText("<b>Bold</b> <color=#ff0000>red <i>it</i></color><size=200%>big</size> a<b", 20,
-                                          engine::FontStyle::Normal);
+  const auto runs = engine::ParseRichText("<b>Bold</b> <color=#ff0000>red <i>it</i></color><size=200%>big</size> a<b",
+                                          20, engine::FontStyle::Normal);
   ASSERT_EQ(runs.size(), 6u);
   EXPECT_EQ(runs[0].text, "Bold");
   EXPECT_TRUE(runs[0].bold);
@@ -41,7 +41,8 @@ TEST(RichTextTest, OtherRendererTagsAreDroppedAndBreaksKept) {
 // Layout with real DejaVu metrics (fonts-dejavu-core).
 class TextLayoutTest : public ::testing::Test {
  protected:
-  engine::TextBlock layout(const std::string& text, float boxWidth, bool wrap, bool truncate = false, float boxHeight = 1000) {
+  engine::TextBlock layout(const std::string& text, float boxWidth, bool wrap, bool truncate = false,
+                           float boxHeight = 1000) {
     engine::TextCommand style;
     style.wrap = wrap;
     style.truncateVertically = truncate;
@@ -50,7 +51,8 @@ class TextLayoutTest : public ::testing::Test {
         [this](const std::string& s, bool b, bool i, int size) { return fonts.measure(s, b, i, size); },
         [this](bool b, bool i, int size) { return fonts.metrics(b, i, size).ascent; },
         [this](bool b, bool i, int size) { return fonts.metrics(b, i, size).lineSkip; }};
-    return engine::LayoutText(engine::PlainTextRuns(text, engine::FontStyle::Normal), style, 20, boxWidth, boxHeight, measure);
+    return engine::LayoutText(engine::PlainTextRuns(text, engine::FontStyle::Normal), style, 20, boxWidth, boxHeight,
+                              measure);
   }
   engine::Fonts fonts;
 };

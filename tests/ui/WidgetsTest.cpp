@@ -20,27 +20,30 @@ class Receiver : public engine::Component {
   std::vector<std::string> calls;
   Receiver() {
     for (const char* op : {"OnClickMainMenu", "ToggleSound", "OnVolume"})
-      setMessageHandler(op, [this, op](std::string_view arg) { calls.push_back(std::string(op) + "(" + std::string(arg) + ")"); });
+      setMessageHandler(
+          op, [this, op](std::string_view arg) { calls.push_back(std::string(op) + "(" + std::string(arg) + ")"); });
   }
 };
 
 class WidgetsTest : public ui_testing::UiTest {
  protected:
   void SetUp() override {
-    loadScene(R"({"objects":[)" +
-              canvas("C", 0,
-                     box("Menu", 0, 300, 200, 80,
-                         R"({"type":"Button","fields":{"onClickTargets":["C/Controller", "C/Panel"],"onClickMethods":["OnClickMainMenu","SetActive"],"onClickArguments":["","False"]}})") +
-                         "," +
-                         box("Sound", 0, 150, 200, 80,
-                             R"({"type":"Toggle","fields":{"isOn":true,"graphic":"C/Sound/Check","onValueChangedTargets":["C/Controller"],"onValueChangedMethods":["ToggleSound"]}})",
-                             box("Check", 0, 0, 40, 40)) +
-                         "," +
-                         R"({"name":"Volume","components":[{"type":"RectTransform","fields":{"sizeDelta":[400,40]}},{"type":"Image"},
+    loadScene(
+        R"({"objects":[)" +
+        canvas(
+            "C", 0,
+            box("Menu", 0, 300, 200, 80,
+                R"({"type":"Button","fields":{"onClickTargets":["C/Controller", "C/Panel"],"onClickMethods":["OnClickMainMenu","SetActive"],"onClickArguments":["","False"]}})") +
+                "," +
+                box("Sound", 0, 150, 200, 80,
+                    R"({"type":"Toggle","fields":{"isOn":true,"graphic":"C/Sound/Check","onValueChangedTargets":["C/Controller"],"onValueChangedMethods":["ToggleSound"]}})",
+                    box("Check", 0, 0, 40, 40)) +
+                "," +
+                R"({"name":"Volume","components":[{"type":"RectTransform","fields":{"sizeDelta":[400,40]}},{"type":"Image"},
                             {"type":"Slider","fields":{"value":0.25,"fillRect":"C/Volume/Fill","onValueChangedTargets":["C/Controller"],"onValueChangedMethods":["OnVolume"]}}],
                           "children":[{"name":"Fill","components":[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}},{"type":"Image","fields":{"raycastTarget":false}}]}]})" +
-                         R"(,{"name":"Controller"},{"name":"Panel"})") +
-              "]}");
+                R"(,{"name":"Controller"},{"name":"Panel"})") +
+        "]}");
     receiver = object("C/Controller").AddComponent<Receiver>().get();
   }
   Receiver* receiver = nullptr;
@@ -70,7 +73,7 @@ TEST_F(WidgetsTest, AToggleFlipsOnATapAndShowsItsMarkOnlyWhileOn) {
   EXPECT_FLOAT_EQ(check.drawColor(1.0f).a, 0.0f);
   tapOn("C/Sound/Check");  // the mark is inside the toggle, so it takes the tap for it
   EXPECT_TRUE(toggle.isOn());
-  toggle.setIsOn(true);       // no change, no event
+  toggle.setIsOn(true);  // no change, no event
   toggle.SetIsOnWithoutNotify(false);
   EXPECT_EQ(values, (std::vector<bool>{false, true}));
   EXPECT_EQ(receiver->calls, (std::vector<std::string>{"ToggleSound(False)", "ToggleSound(True)"}));
@@ -113,13 +116,37 @@ TEST_F(WidgetsTest, ColourTintFollowsThePressAndTheInteractableFlag) {
   auto& image = component<engine::Image>("C/Menu");
   frames(1);
   EXPECT_EQ(image.tint(), engine::Color::white());
-  ui->input().push(engine::InputEvent::pointer(engine::InputEvent::Type::PointerDown, *ui->screenPointOf(object("C/Menu"))));
+  ui->input().push(
+      engine::InputEvent::pointer(engine::InputEvent::Type::PointerDown, *ui->screenPointOf(object("C/Menu"))));
   frames(1);
   EXPECT_EQ(image.tint(), button.colors().pressedColor);
   button.setInteractable(false);
   frames(1);
   EXPECT_EQ(image.tint(), button.colors().disabledColor);
   EXPECT_EQ(image.color(), engine::Color::white());  // the widget's own colour is left alone
+}
+
+}  // namespace
+
+namespace {
+
+class ClonedWidgetsTest : public ui_testing::UiTest {};
+
+TEST_F(ClonedWidgetsTest, ACloneKeepsItsBindingsInsideItself) {
+  loadScene(R"({"objects":[)" + ui_testing::canvas("C", 0, "") + "]}");
+  auto answer = world().LoadPrefabFromJson(
+      nlohmann::json::parse(
+          R"({"name":"Answer","components":[{"type":"RectTransform","fields":{"sizeDelta":[200,60]}},{"type":"Image"},
+          {"type":"Button","fields":{"onClickTargets":["Answer/Chosen"],"onClickMethods":["SetActive"],"onClickArguments":["True"]}}],
+        "children":[{"name":"Chosen","active":false,"components":[{"type":"Image","fields":{"raycastTarget":false}}]}]})"),
+      "prefabs/Answer");
+  auto first = world().Instantiate(*answer, &object("C"));
+  auto second = world().Instantiate(*answer, &object("C"));
+  second->GetComponent<engine::RectTransform>()->setAnchoredPosition({0, 200});
+  tapOn(first->path());
+  EXPECT_TRUE(first->findChild("Chosen")->activeSelf());
+  EXPECT_FALSE(second->findChild("Chosen")->activeSelf());
+  EXPECT_FALSE(answer->findChild("Chosen")->activeSelf());
 }
 
 }  // namespace
