@@ -159,6 +159,8 @@ struct Autoplay::Bot {
   int creditsAtStart = 0;
   int finishedGames = 0;
 
+  static constexpr int LOOK_EVERY_FRAMES = 6;
+
   int taps = 0;
   int stalledFrames = 0;
   std::string failure;
@@ -168,12 +170,15 @@ struct Autoplay::Bot {
 
   // ---- progress of the game, followed through its state changes
 
+  // A state change may be raised from inside the handling of another (losing on the first
+  // rung goes from GAME_OVER to MENU before every subscriber has heard of GAME_OVER), so the
+  // menu is noticed by looking, after the frame, and ends are kept in whatever order they come.
   void onStateChanged(Velquiz::State state) {
     stalledFrames = 0;
     switch (state) {
       case Velquiz::State::GAME:
-        // A new game: from the menu, or from an end popup's new-game button. Revive keeps
-        // the state and raises nothing new here.
+        // A new game, from the menu or from an end popup's new-game button; a continue
+        // keeps the state and raises nothing new.
         if (inGame && !ended) return;
         if (inGame) finishGame();
         inGame = true;
@@ -185,22 +190,25 @@ struct Autoplay::Bot {
         break;
       case Velquiz::State::GAME_OVER:
       case Velquiz::State::GAME_WIN:
-        if (!inGame) return;
+        if (!inGame || ended) return;
         ended = true;
         ending = state;
         rungAtEnd = correct;
         playAgain = finishedGames + 1 < options.games && chance(PLAY_AGAIN_CHANCE);
         break;
-      case Velquiz::State::MENU:
-        if (!inGame) return;
-        if (!ended) {
-          ending = Velquiz::State::MENU;
-          rungAtEnd = correct;
-        }
-        finishGame();
-        inGame = false;
-        break;
+      case Velquiz::State::MENU: break;
     }
+  }
+
+  // Back in the menu: the game in progress is over.
+  void noticeMenu() {
+    if (!inGame || game->state() != Velquiz::State::MENU) return;
+    if (!ended) {
+      ending = Velquiz::State::MENU;
+      rungAtEnd = correct;
+    }
+    finishGame();
+    inGame = false;
   }
 
   // Whatever the game banked since it started (a lost game's safe sum is banked when its end
@@ -236,17 +244,21 @@ struct Autoplay::Bot {
   void frame() {
     world.advanceFrames(1);
     ++stalledFrames;
+    noticeMenu();
   }
 
-  // An active button calling `method` (through a bound call) that takes a tap now, among
-  // those inside `within` when given.
+  // An active button calling `method` (through a bound call), among those inside `within`
+  // when given: one that takes a tap now if there is one, else the first found (covered for
+  // the moment, or locked), which the caller taps once it can.
   engine::Button* buttonCalling(std::string_view method, const engine::GameObject* within = nullptr) {
+    engine::Button* first = nullptr;
     for (auto& button : world.FindObjectsOfType<engine::Button>()) {
       if (!button || !calls(*button, method)) continue;
       if (within && !isInside(button->gameObject(), *within)) continue;
       if (button->IsInteractable() && tappable(button->gameObject())) return button.get();
+      if (!first) first = button.get();
     }
-    return nullptr;
+    return first;
   }
 
   // ---- one step of play: looks at the screen and does what a player would
@@ -281,15 +293,17 @@ struct Autoplay::Bot {
   bool confirmLeave(Velquiz::PopupLeaveGame& popup) {
     // The leave button is the one that shows the popup's leave text.
     engine::Button* leave = nullptr;
-    if (auto* label = fieldObject(popup, "_textButtonLeave")) leave = label->GetComponentInParent<engine::Button>().get();
+    if (auto* label = fieldObject(popup, "_textButtonLeave"))
+      leave = label->GetComponentInParent<engine::Button>().get();
     if (!leave) leave = buttonCalling("OnClickLeave", &popup.gameObject());
     if (!leave || !tap(*leave)) return false;
     tookMoney = true;
     return true;
   }
 
+  // The answer buttons alone tell when a question is open: the game's wait-for-next-rung flag
+  // stays set after a won game.
   bool answer() {
-    if (game->isWaitNextLevel()) return false;
     std::vector<Velquiz::AnswerItem*> items;
     for (auto& item : world.FindObjectsOfType<Velquiz::AnswerItem>()) {
       if (!item || item->isDisposed()) continue;
@@ -370,7 +384,9 @@ struct Autoplay::Bot {
     while (finishedGames < options.games) {
       if (world.quitRequested()) return fail("the game quit during game " + std::to_string(gameNumber + 1));
       const int before = finishedGames;
-      if (!act()) frame();
+      // A player's glance every few frames is enough, and looking costs more than a frame.
+      if (!act())
+        for (int i = 0; i < LOOK_EVERY_FRAMES; ++i) frame();
       if (finishedGames != before) taps = 0;
       if (stalled()) {
         const int number = inGame ? gameNumber : gameNumber + 1;

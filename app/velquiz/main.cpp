@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/velquiz/Autoplay.h"
 #include "app/velquiz/CommandLine.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -30,6 +31,7 @@ constexpr int kOk = 0;
 constexpr int kScriptFailed = 1;
 constexpr int kCannotStart = 2;
 constexpr int kScreenshotFailed = 3;
+constexpr int kAutoplayStuck = 4;
 
 // Applies the command line's overrides; false (with a message) when one is invalid.
 bool applyOverrides(const velquiz_app::CommandLine& options) {
@@ -74,9 +76,9 @@ bool loadScene(engine::World& world, const std::string& scene) {
 }
 
 // What runs once the scene is loaded, the same for the window and headless: the script if
-// one is given (a self-playing driver would come here too), then the timed run or the open
-// end. `frame` steps one frame as the mode does it; `realTime` tells whether time is the
-// wall clock's.
+// one is given, then the bot's games if asked for, then the timed run or the open end.
+// `frame` steps one frame as the mode does it; `realTime` tells whether time is the wall
+// clock's.
 template <typename StepFrame>
 int runScene(const velquiz_app::CommandLine& options, engine::World& world, engine::UiRuntime& ui, StepFrame frame,
              bool realTime) {
@@ -88,6 +90,13 @@ int runScene(const velquiz_app::CommandLine& options, engine::World& world, engi
       code = kScriptFailed;
     }
   }
+  if (code == kOk && options.autoplay) {
+    velquiz_app::Autoplay bot(ui, {*options.autoplay, options.botAccuracy, options.seed}, stdout);
+    if (auto failure = bot.run()) {
+      std::fprintf(stderr, "velquiz: autoplay: %s\n", failure->c_str());
+      code = kAutoplayStuck;
+    }
+  }
   if (code == kOk && options.runFor) {
     if (realTime) {
       const double end = world.time().unscaledTime + *options.runFor;
@@ -95,7 +104,7 @@ int runScene(const velquiz_app::CommandLine& options, engine::World& world, engi
     } else {
       world.advance(*options.runFor);
     }
-  } else if (code == kOk && !options.script) {
+  } else if (code == kOk && !options.script && !options.autoplay) {
     // Without a limit the game goes on until something asks to quit.
     while (!world.quitRequested()) frame();
   }
@@ -131,9 +140,10 @@ int runWindow(const velquiz_app::CommandLine& options) {
   struct SilenceAtExit {
     ~SilenceAtExit() { engine::Audio::setBackend(nullptr); }
   } silenceAtExit;
-  // Scripts run on the simulated clock so that they behave the same with or without a window.
+  // Scripts and the bot run on the simulated clock so that they behave the same with or without
+  // a window.
   std::unique_ptr<engine::Clock> clock;
-  if (options.script) {
+  if (options.script || options.autoplay) {
     clock = std::make_unique<engine::SimulatedClock>();
   } else {
     clock = std::make_unique<engine::RealClock>();
@@ -144,7 +154,7 @@ int runWindow(const velquiz_app::CommandLine& options) {
   ui.setEventPump([&pump] { pump.pump(); });
   if (!loadScene(world, options.scene)) return kCannotStart;
   return runScene(
-      options, world, ui, [&] { world.tick(); }, !options.script);
+      options, world, ui, [&] { world.tick(); }, !options.script && !options.autoplay);
 }
 
 }  // namespace
