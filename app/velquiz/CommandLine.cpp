@@ -47,7 +47,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--autoplay", out.autoplay,
                  "A bot plays this many whole games through the screens, printing one line per game and then "
                  "the statistics panel; on the simulated clock, then quit")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 1000000));
   app.add_option("--bot-accuracy", out.botAccuracy, "Chance that the --autoplay bot answers correctly, 0 to 1")
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
