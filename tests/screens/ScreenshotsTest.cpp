@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/core/OneMoreChanceController.h"
 #include "game/localization/LanguageController.h"
 #include "screens/ScreensFixture.h"
 
@@ -43,10 +44,15 @@ TEST_P(ScreenshotsTest, MenuQuestionLadderAndEndOfGame) {
   key("T");
   capture("leave");
   key("Escape");
+  Velquiz::OneMoreChanceController::instance()->setIsDebugMode(true);  // as if a video were loaded
   clickAnswer(wrongIndex());
   advance(2);
   capture("revealed");
-  advance(3);
+  for (int frame = 0; frame < 300 && !active("PopupCanvas/OneMoreChancePanel"); ++frame) frames(1);
+  advance(1.5);
+  capture("continue");
+  key("Escape");
+  advance(1);
   capture("endgame");
 }
 
