@@ -101,8 +101,10 @@ class AutoplayTest : public testing_support::HeadlessWorldTest {
   Outcome velquiz(const std::string& arguments, const fs::path& data = {}) {
     const fs::path folder = data.empty() ? dataFolder.path() : data;
     const fs::path errFile = folder / "stderr.txt";
-    const std::string command = "'" + velquizProgram().string() + "' --headless --data-dir '" + folder.string() +
-                                "' --device-id " + deviceId + " " + arguments + " 2>'" + errFile.string() + "'";
+    // An English machine unless --language says otherwise.
+    const std::string command = "LC_ALL=en_US.UTF-8 '" + velquizProgram().string() + "' --headless --data-dir '" +
+                                folder.string() + "' --device-id " + deviceId + " " + arguments + " 2>'" +
+                                errFile.string() + "'";
     Outcome run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
