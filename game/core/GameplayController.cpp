@@ -262,6 +262,8 @@ void GameplayController::ResetLevel() {
   level_.reset();
   earnedMoneyOnLevel_ = 0;
   safeMoneyReward_ = 0;
+  // A finished ladder leaves the wait flag set; the next game must not start "waiting".
+  isWaitNextLevel_ = false;
   Extensions::SafeInvoke(onGameReset);
   if (_resetCounter > 0) {
     engine::Log::log("### INTERSTITITAL");

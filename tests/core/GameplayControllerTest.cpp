@@ -158,6 +158,8 @@ TEST_F(GameplayControllerTest, LastRungWinsAtOnceAndBanksThePrize) {
   EXPECT_EQ(game->playerStats().earnedCredits(), kPrizes[14]);
   EXPECT_EQ(links.scores.back(), 15);
   EXPECT_TRUE(log.contains("Level completed!"));
+  game->StartNewGame();
+  EXPECT_FALSE(game->isWaitNextLevel());  // the next game does not start "waiting"
 }
 
 TEST_F(GameplayControllerTest, TakeMoneyWinsWithThePrizeReached) {
