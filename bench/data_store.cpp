@@ -79,8 +79,7 @@ void BM_LoadDictionary(benchmark::State& state) {
   useBenchFolder();
   auto& store = Velquiz::DataManager::instance();
   store.SaveDictionary(history(), "questionTime");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(store.LoadDictionary<std::string, std::int64_t>("questionTime"));
+  for (auto _ : state) benchmark::DoNotOptimize(store.LoadDictionary<std::string, std::int64_t>("questionTime"));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * historyText().size()));
 }
 BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMillisecond);

@@ -63,8 +63,8 @@ AudioClipPtr AudioClip::Load(std::string_view name) {
     Log::warning("Audio clip " + path + " could not be read: " + reason);
     return nullptr;
   }
-  auto clip = Create(std::filesystem::path(path).stem().string(), std::move(wav->samples), wav->channels,
-                     wav->frequency);
+  auto clip =
+      Create(std::filesystem::path(path).stem().string(), std::move(wav->samples), wav->channels, wav->frequency);
   cache[key] = clip;
   return clip;
 }

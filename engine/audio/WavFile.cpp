@@ -40,10 +40,8 @@ std::int16_t toInt16(std::span<const std::byte> b, std::size_t at, int bits, boo
   switch (bits) {
     case 8:  // unsigned, centred on 128
       return static_cast<std::int16_t>((static_cast<int>(b[at]) - 128) * 256);
-    case 16:
-      return static_cast<std::int16_t>(le16(b, at));
-    case 24:
-      return static_cast<std::int16_t>(le16(b, at + 1));
+    case 16: return static_cast<std::int16_t>(le16(b, at));
+    case 24: return static_cast<std::int16_t>(le16(b, at + 1));
     default:  // 32
       return static_cast<std::int16_t>(le16(b, at + 2));
   }
@@ -129,7 +127,7 @@ std::vector<std::byte> encodeWav(const WavData& data) {
     out.push_back(static_cast<std::byte>(v & 0xFFu));
     out.push_back(static_cast<std::byte>(v >> 8));
   };
-  auto tag = [&](const char (&t)[5]) {
+  auto tag = [&](const char(&t)[5]) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::byte>(t[i]));
   };
   const auto channels = static_cast<std::uint16_t>(data.channels);

@@ -34,9 +34,7 @@ class Event {
   }
 
   void unsubscribe(SubscriptionToken token) {
-    update([&](List& list) {
-      std::erase_if(list, [token](const Entry& e) { return e.token == token; });
-    });
+    update([&](List& list) { std::erase_if(list, [token](const Entry& e) { return e.token == token; }); });
   }
 
   void clear() {

@@ -70,9 +70,7 @@ struct FileSink::Impl {
   std::ofstream out;
 };
 
-FileSink::FileSink(const std::string& path) : impl_(std::make_unique<Impl>()) {
-  impl_->out.open(path, std::ios::app);
-}
+FileSink::FileSink(const std::string& path) : impl_(std::make_unique<Impl>()) { impl_->out.open(path, std::ios::app); }
 
 FileSink::~FileSink() = default;
 
@@ -126,9 +124,8 @@ bool LogCapture::contains(LogLevel level, std::string_view message) const {
 
 std::size_t LogCapture::countContaining(std::string_view fragment) const {
   auto all = entries();
-  return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const LogEntry& e) {
-    return e.message.find(fragment) != std::string::npos;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      all.begin(), all.end(), [&](const LogEntry& e) { return e.message.find(fragment) != std::string::npos; }));
 }
 
 void LogCapture::clear() {

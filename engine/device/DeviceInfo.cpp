@@ -148,8 +148,8 @@ std::filesystem::path DeviceInfo::persistentDataPath() {
   } else {
     // XDG: a relative XDG_DATA_HOME is invalid and ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    const std::filesystem::path base = xdg && *xdg == '/' ? std::filesystem::path(xdg)
-                                                          : std::filesystem::path(homeFolder()) / ".local" / "share";
+    const std::filesystem::path base =
+        xdg && *xdg == '/' ? std::filesystem::path(xdg) : std::filesystem::path(homeFolder()) / ".local" / "share";
     folder = base / productName();
   }
   std::error_code ec;

@@ -12,8 +12,7 @@ nlohmann::json floatJson(float value) {
   if (!std::isfinite(value)) return nlohmann::json(static_cast<double>(value));
   // The shortest float digits read as a double and narrowed again give the same float in
   // practice; check it, and keep the exact widened value in the rare case they do not.
-  if (const auto widened = parseDouble(formatNumber(value));
-      widened && static_cast<float>(*widened) == value) {
+  if (const auto widened = parseDouble(formatNumber(value)); widened && static_cast<float>(*widened) == value) {
     return nlohmann::json(*widened);
   }
   return nlohmann::json(static_cast<double>(value));

@@ -54,8 +54,8 @@ std::string_view trimmed(std::string_view text) {
 std::string ToString(TimeSpanTicks value) {
   const bool negative = value.ticks < 0;
   // Magnitude as unsigned so that the most negative span does not overflow.
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.ticks)
-                                           : static_cast<std::uint64_t>(value.ticks);
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value.ticks) : static_cast<std::uint64_t>(value.ticks);
   const std::uint64_t days = magnitude / TicksPerDay;
   std::uint64_t rest = magnitude % TicksPerDay;
   const auto hours = rest / TicksPerHour;
@@ -117,9 +117,8 @@ std::optional<TimeSpanTicks> ParseTimeSpan(std::string_view text) {
   if (days > 10'675'199) return std::nullopt;
   // Summed unsigned: every part is non-negative and the total may pass the signed range.
   const auto u = [](std::int64_t v) { return static_cast<std::uint64_t>(v); };
-  const std::uint64_t ticks = u(days) * u(TicksPerDay) + u(hours) * u(TicksPerHour) +
-                              u(*minutes) * u(TicksPerMinute) + u(seconds) * u(TicksPerSecond) +
-                              u(fraction);
+  const std::uint64_t ticks = u(days) * u(TicksPerDay) + u(hours) * u(TicksPerHour) + u(*minutes) * u(TicksPerMinute) +
+                              u(seconds) * u(TicksPerSecond) + u(fraction);
   if (ticks > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
   const auto signedTicks = static_cast<std::int64_t>(ticks);
   return TimeSpanTicks{negative ? -signedTicks : signedTicks};

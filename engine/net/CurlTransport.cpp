@@ -41,8 +41,7 @@ struct CurlTransport::Transfer {
       self.headers.clear();
       self.statusLine = line;
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-      self.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                std::string(trim(line.substr(colon + 1))));
+      self.headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
     }
     return size * count;
   }

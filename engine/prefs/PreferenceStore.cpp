@@ -100,8 +100,9 @@ struct PreferenceStore::Impl {
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
     // WAL: a commit is one append, and a crash mid-write never damages committed rows.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)"}) {
+    for (const char* sql :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+          "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)"}) {
       if (const int code = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
         return Failure{code, sqlite3_errmsg(raw)};
     }
@@ -302,9 +303,8 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
-  return impl_->read(key, KindString, std::string(defaultValue), [](sqlite3_stmt* row) -> std::optional<std::string> {
-    return std::string(columnText(row, 1));
-  });
+  return impl_->read(key, KindString, std::string(defaultValue),
+                     [](sqlite3_stmt* row) -> std::optional<std::string> { return std::string(columnText(row, 1)); });
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const {

@@ -95,9 +95,7 @@ Routine::promise_type::NestedAwaiter Routine::promise_type::await_transform(Rout
   return {std::move(child.frame_)};
 }
 
-bool Routine::promise_type::NestedAwaiter::await_ready() const noexcept {
-  return !child || child->promise().finished;
-}
+bool Routine::promise_type::NestedAwaiter::await_ready() const noexcept { return !child || child->promise().finished; }
 
 std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Handle self) {
   RoutineTask* task = self.promise().task;

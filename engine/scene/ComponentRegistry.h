@@ -36,8 +36,7 @@ struct ComponentRegistration {
 #define VELQUIZ_CONCAT_INNER(a, b) a##b
 #define VELQUIZ_CONCAT(a, b) VELQUIZ_CONCAT_INNER(a, b)
 // Registers a component class under its simple name; place it in the class's .cpp file.
-#define VELQUIZ_REGISTER_COMPONENT(Type, Name)                                      \
-  namespace {                                                                       \
-  const ::engine::ComponentRegistration<Type> VELQUIZ_CONCAT(componentRegistration_, \
-                                                             __LINE__){Name};       \
+#define VELQUIZ_REGISTER_COMPONENT(Type, Name)                                                        \
+  namespace {                                                                                         \
+  const ::engine::ComponentRegistration<Type> VELQUIZ_CONCAT(componentRegistration_, __LINE__){Name}; \
   }

@@ -53,7 +53,9 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   template <typename U>
-  bool operator==(const Ref<U>& other) const { return get() == other.get(); }
+  bool operator==(const Ref<U>& other) const {
+    return get() == other.get();
+  }
   bool operator==(const T* other) const { return get() == other; }
 
   const std::weak_ptr<T>& weak() const { return target_; }

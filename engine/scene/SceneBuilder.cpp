@@ -31,7 +31,8 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
   auto object = world_.makeObject(def.value("name", std::string("GameObject")));
   object->activeSelf_ = def.value("active", true);
   object->template_ = asTemplate_;
-  if (auto id = def.find("__id"); id != def.end() && id->is_number_integer()) byOriginalId_[id->get<int>()] = object.get();
+  if (auto id = def.find("__id"); id != def.end() && id->is_number_integer())
+    byOriginalId_[id->get<int>()] = object.get();
   if (parent) {
     object->parent_ = parent;
     parent->children_.push_back(object);
@@ -93,9 +94,7 @@ GameObject* SceneBuilder::resolvePath(std::string_view path) {
   return world_.findByPath(path);
 }
 
-nlohmann::json SceneBuilder::encode(const GameObject* target) {
-  return InstanceIdWriter{}.encode(target);
-}
+nlohmann::json SceneBuilder::encode(const GameObject* target) { return InstanceIdWriter{}.encode(target); }
 
 nlohmann::json InstanceIdWriter::encode(const GameObject* target) {
   if (!target) return nullptr;

@@ -349,9 +349,7 @@ Ref<GameObject> World::LoadPrefabFromJson(const nlohmann::json& prefab, std::str
 
 // ---------------------------------------------------------------- frames
 
-void World::addFrameHook(FramePhase phase, std::function<void()> hook) {
-  hooks_.emplace_back(phase, std::move(hook));
-}
+void World::addFrameHook(FramePhase phase, std::function<void()> hook) { hooks_.emplace_back(phase, std::move(hook)); }
 
 void World::runHooks(FramePhase phase) {
   const auto hooks = hooks_;

@@ -24,9 +24,7 @@ State& state() {
   return s;
 }
 
-std::filesystem::path effectivePath(const State& s) {
-  return s.path ? *s.path : Resources::root() / "settings.json";
-}
+std::filesystem::path effectivePath(const State& s) { return s.path ? *s.path : Resources::root() / "settings.json"; }
 
 bool loadLocked(State& s) {
   const auto file = effectivePath(s);

@@ -69,7 +69,7 @@ char32_t SimpleToLower(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 0x20;
   if (c < 0xC0) return c;
   if (c <= 0xDE) return c == 0xD7 ? c : c + 0x20;  // Latin-1 letters, not the multiplication sign
-  if (c >= 0x100 && c <= 0x137) return c | 1;       // Latin Extended-A: pairs upper, lower
+  if (c >= 0x100 && c <= 0x137) return c | 1;      // Latin Extended-A: pairs upper, lower
   if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;
   if (c >= 0x14A && c <= 0x177) return c | 1;
   if (c == 0x178) return 0xFF;
@@ -89,8 +89,10 @@ std::string Utf8ToLower(std::string_view text) {
     const char32_t c = DecodeUtf8(text, pos);
     const char32_t lower = SimpleToLower(c);
     // Malformed bytes are kept as they are rather than replaced.
-    if (lower == c) out.append(text.substr(start, pos - start));
-    else AppendUtf8(out, lower);
+    if (lower == c)
+      out.append(text.substr(start, pos - start));
+    else
+      AppendUtf8(out, lower);
   }
   return out;
 }

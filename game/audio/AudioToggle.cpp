@@ -45,10 +45,8 @@ bool AudioToggle::value() const {
   const auto* audio = AudioController::instance();
   if (!audio) return false;  // only in the frame the controller went away
   switch (type) {
-    case SoundType::MUSIC:
-      return audio->isMusicAllowed();
-    case SoundType::SOUNDS:
-      return audio->isSoundAllowed();
+    case SoundType::MUSIC: return audio->isMusicAllowed();
+    case SoundType::SOUNDS: return audio->isSoundAllowed();
   }
   return false;
 }
@@ -57,12 +55,8 @@ void AudioToggle::setValue(bool value) {
   auto* audio = AudioController::instance();
   if (!audio) return;
   switch (type) {
-    case SoundType::MUSIC:
-      audio->setIsMusicAllowed(value);
-      break;
-    case SoundType::SOUNDS:
-      audio->setIsSoundAllowed(value);
-      break;
+    case SoundType::MUSIC: audio->setIsMusicAllowed(value); break;
+    case SoundType::SOUNDS: audio->setIsSoundAllowed(value); break;
   }
 }
 

@@ -6,10 +6,8 @@ namespace Velquiz {
 
 std::string_view ToString(SoundType type) {
   switch (type) {
-    case SoundType::SOUNDS:
-      return "SOUNDS";
-    case SoundType::MUSIC:
-      return "MUSIC";
+    case SoundType::SOUNDS: return "SOUNDS";
+    case SoundType::MUSIC: return "MUSIC";
   }
   return "";
 }

@@ -65,7 +65,11 @@ void GameplayController::Start() {
   PlayMusicCurrent();
   setState(State::MENU);
   if (auto* chance = GameplayLinks::get(GameplayLinks::oneMoreChance()))
-    chance->setCallbacks([self] { if (self) self->Revive(); }, {});
+    chance->setCallbacks(
+        [self] {
+          if (self) self->Revive();
+        },
+        {});
   if (auto* remote = FirebaseRemoteConfigController::instance())
     remote->AddDefault(std::string(CURRENCY_SYMBOL_STRING), _levelParameter.currencySymbol);
 }

@@ -83,8 +83,8 @@ const char* ToString(BankProblem::Severity severity) {
 }
 
 void FixQuestionStrings(QuestionItem& item) {
-  for (std::string* text : {&item.Сategory, &item.Question, &item.CORRECT, &item.WrongAnswer1, &item.WrongAnswer2,
-                            &item.WrongAnswer3})
+  for (std::string* text :
+       {&item.Сategory, &item.Question, &item.CORRECT, &item.WrongAnswer1, &item.WrongAnswer2, &item.WrongAnswer3})
     *text = engine::DecodeHtmlEntities(*text);
 }
 
@@ -151,9 +151,9 @@ BankReadResult ReadCsvBank(std::string_view assetName, std::string_view text) {
     const auto fields = Split(line, ';');
     if (fields.size() != 7 || fields[0].empty()) {
       result.problems.push_back({Severity::Silent, lineNumber,
-                                 fields[0].empty() ? std::string("the question field is empty")
-                                                   : "the line has " + std::to_string(fields.size()) +
-                                                         " fields instead of 7"});
+                                 fields[0].empty()
+                                     ? std::string("the question field is empty")
+                                     : "the line has " + std::to_string(fields.size()) + " fields instead of 7"});
       continue;
     }
 

@@ -79,8 +79,8 @@ void from_json(const nlohmann::json& json, QuestionItem& item) {
     const auto it = json.find(field.key);
     if (it == json.end()) continue;
     if (!it->is_string())
-      throw nlohmann::json::type_error::create(
-          302, std::string(field.key) + " must be text, but is " + it->type_name(), &json);
+      throw nlohmann::json::type_error::create(302, std::string(field.key) + " must be text, but is " + it->type_name(),
+                                               &json);
     item.*field.member = it->get<std::string>();
   }
 }

@@ -128,8 +128,7 @@ std::optional<Bytes> cipher(bool encrypt, std::string_view password, const unsig
   const std::array<unsigned char, BlockSize> iv{};
   CipherContext context(EVP_CIPHER_CTX_new());
   if (!context || !aes256cbc() ||
-      EVP_CipherInit_ex2(context.get(), aes256cbc(), key.data(), iv.data(), encrypt ? 1 : 0,
-                                     nullptr) != 1)
+      EVP_CipherInit_ex2(context.get(), aes256cbc(), key.data(), iv.data(), encrypt ? 1 : 0, nullptr) != 1)
     return std::nullopt;
   return runCipher(context.get(), data, size);
 }

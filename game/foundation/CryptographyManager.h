@@ -20,8 +20,7 @@ class CryptographyManager {
   // The inverse. Text that is not Base64, or fails the padding check (wrong password,
   // damaged text), gives nullopt: a result the caller has to look at, since failures are
   // not thrown here. Bytes that are not UTF-8 come back as U+FFFD.
-  [[nodiscard]] std::optional<std::string> DecryptString(std::string_view cipherText,
-                                                         std::string_view password) const;
+  [[nodiscard]] std::optional<std::string> DecryptString(std::string_view cipherText, std::string_view password) const;
   // Standard Base64 of the text with "/" turned into "-", for file names.
   std::string ToBase64(std::string_view str) const;
   // Upper-case hex MD5 of data + the data salt.

@@ -61,15 +61,13 @@ class DataManager {
 
   // Whole-file values; `filename` is the key of the file.
   template <class T>
-    requires(!std::is_array_v<T>)
-  void Save(const T& data, std::string_view filename);
+  requires(!std::is_array_v<T>) void Save(const T& data, std::string_view filename);
   template <class T>
   void Save(const std::vector<T>& data, std::string_view filename);
   template <class T, std::size_t N>
   void Save(const std::array<T, N>& data, std::string_view filename);
   template <class T, std::size_t N>
-    requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-  void Save(const T (&data)[N], std::string_view filename);
+  requires(!std::is_same_v<std::remove_cv_t<T>, char>) void Save(const T (&data)[N], std::string_view filename);
   void Save(const char* data, std::string_view filename);
   // decimal
   void Save(long double data, std::string_view filename);
@@ -178,7 +176,8 @@ T DataManager::Deserealize(std::string_view value) {
 template <class T, class Range>
 std::string DataManager::SerealizeArray(const Range& array) {
   auto items = nlohmann::json::array();
-  if constexpr (std::ranges::sized_range<const Range>) items.get_ref<nlohmann::json::array_t&>().reserve(std::ranges::size(array));
+  if constexpr (std::ranges::sized_range<const Range>)
+    items.get_ref<nlohmann::json::array_t&>().reserve(std::ranges::size(array));
   for (const auto& item : array) items.push_back(engine::toJsonValue(static_cast<const T&>(item)));
   return engine::toCompactJson(nlohmann::json{{"array", std::move(items)}});
 }
@@ -197,8 +196,7 @@ std::vector<T> DataManager::DeserealizeArray(std::string_view json) {
 }
 
 template <class T>
-  requires(!std::is_array_v<T>)
-void DataManager::Save(const T& data, std::string_view filename) {
+requires(!std::is_array_v<T>) void DataManager::Save(const T& data, std::string_view filename) {
   if constexpr (std::is_same_v<T, engine::DateTime>) {
     SaveByString_(data.ToIsoString(), filename);
   } else if constexpr (std::is_same_v<T, engine::TimeSpanTicks>) {
@@ -219,8 +217,8 @@ void DataManager::Save(const std::array<T, N>& data, std::string_view filename) 
 }
 
 template <class T, std::size_t N>
-  requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-void DataManager::Save(const T (&data)[N], std::string_view filename) {
+requires(!std::is_same_v<std::remove_cv_t<T>, char>) void DataManager::Save(const T (&data)[N],
+                                                                            std::string_view filename) {
   SaveArray<T>(data, filename);
 }
 
@@ -298,8 +296,7 @@ DataManager::Dictionary<TKey, TValue> DataManager::DeserealizeDictionary(std::st
   if (json.empty()) return {};
   try {
     const auto divider = json.find(DICTIONARY_DIVIDER);
-    if (divider == std::string_view::npos)
-      throw engine::JsonMappingError("the divider \"-dict-\" is missing");
+    if (divider == std::string_view::npos) throw engine::JsonMappingError("the divider \"-dict-\" is missing");
     auto keys = DeserealizeList<TKey>(json.substr(0, divider));
     auto values = DeserealizeList<TValue>(json.substr(divider + DICTIONARY_DIVIDER.size()));
     if (keys.size() != values.size()) return {};

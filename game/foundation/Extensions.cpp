@@ -11,7 +11,7 @@ namespace Velquiz {
 namespace {
 
 const char* suffixFor(int divisions) {
-  static const char* const kSuffixes[] = {"",   "K",  "M",  "G",  "T",  "P",  "E",   "Z",   "Y",  "KY",
+  static const char* const kSuffixes[] = {"",   "K",  "M",  "G",  "T",  "P",  "E",  "Z",   "Y",  "KY",
                                           "MY", "GY", "TY", "PY", "EY", "ZY", "YY", "KYY", "MYY"};
   if (divisions >= 0 && divisions <= 18) return kSuffixes[divisions];
   if (divisions == 100) return "Googol";

@@ -16,9 +16,7 @@ const bool PlayerPrefsManager::_isPrefixSet = true;
 
 const std::string& PlayerPrefsManager::prefix() { return _prefix; }
 
-std::string PlayerPrefsManager::Key_(std::string_view keyExternal) {
-  return prefix() + "_" + std::string(keyExternal);
-}
+std::string PlayerPrefsManager::Key_(std::string_view keyExternal) { return prefix() + "_" + std::string(keyExternal); }
 
 void PlayerPrefsManager::SetInt(std::string_view key, int value) { store().setInt(Key_(key), value); }
 

@@ -13,7 +13,8 @@ class RandomExt {
   static bool RandomBool() { return Random(); }
   // Red, green and blue each uniform in [0, 1]; alpha 1.
   static engine::Color RandomColor() {
-    return {engine::Random::range(0.0f, 1.0f), engine::Random::range(0.0f, 1.0f), engine::Random::range(0.0f, 1.0f), 1.0f};
+    return {engine::Random::range(0.0f, 1.0f), engine::Random::range(0.0f, 1.0f), engine::Random::range(0.0f, 1.0f),
+            1.0f};
   }
 };
 

@@ -54,7 +54,8 @@ void from_json(const nlohmann::json& json, LanguageController::LangsContainer& c
   if (!json.is_object()) throw engine::JsonMappingError("expected an object, got " + std::string(json.type_name()));
   const auto langs = json.find("langs");
   if (langs == json.end() || langs->is_null()) return;
-  if (!langs->is_array()) throw engine::JsonMappingError("langs: expected an array, got " + std::string(langs->type_name()));
+  if (!langs->is_array())
+    throw engine::JsonMappingError("langs: expected an array, got " + std::string(langs->type_name()));
   for (const auto& code : *langs) container.langs.push_back(engine::fromJsonValue<int>(code));
 }
 
@@ -79,7 +80,9 @@ std::vector<SystemLanguage> LanguageController::languagesEnabled() {
   return *_languagesEnabled;
 }
 
-void LanguageController::setLanguagesEnabled(std::vector<SystemLanguage> value) { _languagesEnabled = std::move(value); }
+void LanguageController::setLanguagesEnabled(std::vector<SystemLanguage> value) {
+  _languagesEnabled = std::move(value);
+}
 
 SystemLanguage LanguageController::languageDefault() {
   if (_languageDefault == SystemLanguage::Unknown) {
@@ -134,12 +137,9 @@ const LanguageReplacement& LanguageController::languagesReplacements() { return 
 
 std::string LanguageController::GetLocalizedLanguageName(SystemLanguage lang) {
   switch (lang) {
-    case SystemLanguage::Russian:
-      return "Русский";
-    case SystemLanguage::Ukrainian:
-      return "Українська";
-    default:
-      return std::string(engine::ToString(lang));
+    case SystemLanguage::Russian: return "Русский";
+    case SystemLanguage::Ukrainian: return "Українська";
+    default: return std::string(engine::ToString(lang));
   }
 }
 

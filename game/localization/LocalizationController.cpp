@@ -31,8 +31,7 @@ void LocalizationController::Load() {
   }
 }
 
-const LocalizationController::LocalizedString* LocalizationController::find(std::string_view key,
-                                                                            SystemLanguage lang) {
+const LocalizationController::LocalizedString* LocalizationController::find(std::string_view key, SystemLanguage lang) {
   if (!_data) Load();
   const auto keys = index_.find(lang);
   if (keys == index_.end()) return nullptr;

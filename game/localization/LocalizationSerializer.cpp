@@ -141,8 +141,9 @@ TranslationTable LocalizationSerializer::ReadTranslations(std::string_view text)
                              " line(s) do so); lines must end with a line feed alone");
   }
   if (split.unclosedQuoteLine)
-    problem(*split.unclosedQuoteLine, "a quoted cell opened on this line is never closed; the rest of the file "
-                                      "reads as one line");
+    problem(*split.unclosedQuoteLine,
+            "a quoted cell opened on this line is never closed; the rest of the file "
+            "reads as one line");
 
   std::stable_sort(table.problems.begin(), table.problems.end(),
                    [](const TranslationProblem& a, const TranslationProblem& b) { return a.line < b.line; });

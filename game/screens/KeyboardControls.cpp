@@ -33,10 +33,14 @@ bool shown(const engine::Component* c) { return c && c->gameObject().activeInHie
 // The answer position a key stands for: 1-4 and A-D.
 std::optional<int> answerIndex(KeyCode key) {
   switch (key) {
-    case KeyCode::Alpha1: case KeyCode::A: return 0;
-    case KeyCode::Alpha2: case KeyCode::B: return 1;
-    case KeyCode::Alpha3: case KeyCode::C: return 2;
-    case KeyCode::Alpha4: case KeyCode::D: return 3;
+    case KeyCode::Alpha1:
+    case KeyCode::A: return 0;
+    case KeyCode::Alpha2:
+    case KeyCode::B: return 1;
+    case KeyCode::Alpha3:
+    case KeyCode::C: return 2;
+    case KeyCode::Alpha4:
+    case KeyCode::D: return 3;
     default: return std::nullopt;
   }
 }

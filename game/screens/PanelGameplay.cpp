@@ -58,11 +58,13 @@ void PanelGameplay::UpdateTexts(const QuestionItem& question) {
   const std::string currency = game->currencySymbol();
   if (auto* text = _questionText.get()) text->setText(question.Question);
   if (auto* text = _currentLevel.get())
-    text->setText(FormatText("{0}/{1}", {std::to_string(level.currentQuestionId() + 1), std::to_string(level.QuestionsCount())}));
+    text->setText(
+        FormatText("{0}/{1}", {std::to_string(level.currentQuestionId() + 1), std::to_string(level.QuestionsCount())}));
   if (auto* text = _earnedMoney.get()) {
     const auto& costs = game->LevelParameter().levelsCosts;
     const auto index = static_cast<std::size_t>(level.currentQuestionId());
-    text->setText(FormatText("{0}{1}", {currency, index < costs.size() ? std::to_string(costs[index]) : std::string()}));
+    text->setText(
+        FormatText("{0}{1}", {currency, index < costs.size() ? std::to_string(costs[index]) : std::string()}));
   }
   if (auto* text = _progressLevelButtonText.get()) text->setText(currency);
 }

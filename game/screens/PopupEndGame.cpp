@@ -51,7 +51,8 @@ void PopupEndGame::ShowHeader() {
   if (!game || !header) return;
   const bool won = game->state() == State::GAME_WIN;
   const int amount = won ? game->earnedMoneyOnLevel() : game->safeMoneyReward();
-  const std::string format = LocalizationController::GetLocalizedString(won ? "endgame_header_win" : "endgame_header_lose");
+  const std::string format =
+      LocalizationController::GetLocalizedString(won ? "endgame_header_win" : "endgame_header_lose");
   header->setText(FormatText(format, {game->currencySymbol(), std::to_string(amount)}));
 }
 

@@ -45,7 +45,8 @@ std::string WithLineBreaks(std::string_view text) {
 
 std::string TwoDecimals(double value) {
   std::array<char, 64> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
+  const auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
   if (ec != std::errc()) return "0.00";
   return std::string(buffer.data(), end);
 }

@@ -85,8 +85,7 @@ void UiController::ReloadUI(State state) {
       if (auto* banner = ScreenLinks::get(ScreenLinks::banner())) banner->ShowBanner();
       break;
     case State::GAME_OVER:
-    case State::GAME_WIN:
-      break;
+    case State::GAME_WIN: break;
   }
 }
 

@@ -112,16 +112,11 @@ void FirebaseRemoteConfigController::Shared::onFetched(const std::shared_ptr<Sha
         case fb::FetchFailureReason::Throttled:
           logAlways("Fetch throttled until " + fb::FormatUtcTime(info.throttledEndTime));
           break;
-        case fb::FetchFailureReason::Error:
-          logAlways("Fetch failed for unknown reason");
-          break;
-        case fb::FetchFailureReason::Invalid:
-          break;
+        case fb::FetchFailureReason::Error: logAlways("Fetch failed for unknown reason"); break;
+        case fb::FetchFailureReason::Invalid: break;
       }
       break;
-    case fb::LastFetchStatus::Pending:
-      logAlways("Latest Fetch call still pending.");
-      break;
+    case fb::LastFetchStatus::Pending: logAlways("Latest Fetch call still pending."); break;
   }
 }
 

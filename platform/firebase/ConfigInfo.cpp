@@ -6,24 +6,18 @@ namespace platform::firebase {
 
 const char* ToString(LastFetchStatus status) {
   switch (status) {
-    case LastFetchStatus::Success:
-      return "Success";
-    case LastFetchStatus::Failure:
-      return "Failure";
-    case LastFetchStatus::Pending:
-      return "Pending";
+    case LastFetchStatus::Success: return "Success";
+    case LastFetchStatus::Failure: return "Failure";
+    case LastFetchStatus::Pending: return "Pending";
   }
   return "Pending";
 }
 
 const char* ToString(FetchFailureReason reason) {
   switch (reason) {
-    case FetchFailureReason::Invalid:
-      return "Invalid";
-    case FetchFailureReason::Throttled:
-      return "Throttled";
-    case FetchFailureReason::Error:
-      return "Error";
+    case FetchFailureReason::Invalid: return "Invalid";
+    case FetchFailureReason::Throttled: return "Throttled";
+    case FetchFailureReason::Error: return "Error";
   }
   return "Invalid";
 }

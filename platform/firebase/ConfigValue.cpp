@@ -35,12 +35,9 @@ T parseWhole(std::string_view text) {
 
 const char* ToString(ValueSource source) {
   switch (source) {
-    case ValueSource::StaticValue:
-      return "StaticValue";
-    case ValueSource::DefaultValue:
-      return "DefaultValue";
-    case ValueSource::RemoteValue:
-      return "RemoteValue";
+    case ValueSource::StaticValue: return "StaticValue";
+    case ValueSource::DefaultValue: return "DefaultValue";
+    case ValueSource::RemoteValue: return "RemoteValue";
   }
   return "StaticValue";
 }

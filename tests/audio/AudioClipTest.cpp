@@ -58,7 +58,8 @@ TEST_F(AudioClipTest, MissingOrDamagedClipIsNullWithAWarning) {
   EXPECT_FALSE(AudioClip::Load("absent"));
   EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "Audio clip not found: audio/absent.wav"));
   EXPECT_FALSE(AudioClip::Load("damaged"));
-  EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "Audio clip audio/damaged.wav could not be read: no format chunk"));
+  EXPECT_TRUE(
+      log.contains(engine::LogLevel::Warning, "Audio clip audio/damaged.wav could not be read: no format chunk"));
   EXPECT_FALSE(AudioClip::Load("../audio/good"));
 }
 
@@ -68,9 +69,9 @@ TEST_F(AudioClipTest, ShippedClipsHaveTheirLengths) {
     const char* name;
     float minSeconds, maxSeconds;
   };
-  const Case cases[] = {{"music_menu", 4, 12}, {"music_01", 3, 12},       {"music_02", 3, 12},
-                        {"music_03", 3, 12},   {"letsplay", 2.75f, 3.25f}, {"answer_correct", 0.5f, 2},
-                        {"answer_wrong", 0.5f, 2}, {"break", 0.5f, 3},   {"click", 0.01f, 0.2f}};
+  const Case cases[] = {{"music_menu", 4, 12},     {"music_01", 3, 12},        {"music_02", 3, 12},
+                        {"music_03", 3, 12},       {"letsplay", 2.75f, 3.25f}, {"answer_correct", 0.5f, 2},
+                        {"answer_wrong", 0.5f, 2}, {"break", 0.5f, 3},         {"click", 0.01f, 0.2f}};
   for (const auto& c : cases) {
     auto clip = AudioClip::Load(c.name);
     ASSERT_TRUE(clip) << c.name;

@@ -68,14 +68,14 @@ TEST_F(AudioControllerTest, ClipLengthsAreLookedUpAmongSoundsFirstThenMusic) {
     float length;
   };
   const Case cases[] = {
-      {"click", lengthOf("click")},              // unnamed entry, registered under its clip's name
-      {"shared", lengthOf("answer_correct")},    // first entry of a duplicate name wins
-      {"both", lengthOf("click")},               // sounds before music
-      {"letsplay", lengthOf("letsplay")},        // music only
-      {"music 02", lengthOf("music_02")},        // first music entry of a name
-      {"music_03", lengthOf("music_03")},        // unnamed music entry
-      {"lost", 0.0f},                            // its file is missing
-      {"nothing", 0.0f},                         // registered nowhere
+      {"click", lengthOf("click")},            // unnamed entry, registered under its clip's name
+      {"shared", lengthOf("answer_correct")},  // first entry of a duplicate name wins
+      {"both", lengthOf("click")},             // sounds before music
+      {"letsplay", lengthOf("letsplay")},      // music only
+      {"music 02", lengthOf("music_02")},      // first music entry of a name
+      {"music_03", lengthOf("music_03")},      // unnamed music entry
+      {"lost", 0.0f},                          // its file is missing
+      {"nothing", 0.0f},                       // registered nowhere
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(audio->GetClipLengt(c.identifier), c.length) << c.identifier;
   EXPECT_NEAR(audio->GetClipLengt("letsplay"), 3.0f, 0.25f);

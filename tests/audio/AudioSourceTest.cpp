@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/time/Time.h"
-#include <nlohmann/json.hpp>
 #include "support/HeadlessWorld.h"
 
 namespace {
@@ -26,7 +26,8 @@ TEST_F(AudioSourceTest, OneShotPlaysForTheClipLengthDividedByPitch) {
     float pitch;
     double stillPlayingAt, stoppedAt;
   };
-  for (const Case c : {Case{1.0f, 0.95, 1.02}, Case{2.0f, 0.45, 0.52}, Case{0.5f, 1.95, 2.02}, Case{-2.0f, 0.45, 0.52}}) {
+  for (const Case c :
+       {Case{1.0f, 0.95, 1.02}, Case{2.0f, 0.45, 0.52}, Case{0.5f, 1.95, 2.02}, Case{-2.0f, 0.45, 0.52}}) {
     source->setClip(AudioClip::CreateSilent("one second", 1.0f));
     source->setPitch(c.pitch);
     source->Play();

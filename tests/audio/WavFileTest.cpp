@@ -12,8 +12,9 @@ using engine::decodeWav;
 using engine::WavData;
 
 // A WAV file with a format chunk of the given fields and `data` as its data chunk.
-std::vector<std::byte> wavBytes(std::uint16_t tag, int channels, int rate, int bits, const std::vector<std::uint8_t>& data,
-                                bool extensible = false, std::uint32_t claimedDataSize = 0) {
+std::vector<std::byte> wavBytes(std::uint16_t tag, int channels, int rate, int bits,
+                                const std::vector<std::uint8_t>& data, bool extensible = false,
+                                std::uint32_t claimedDataSize = 0) {
   std::vector<std::uint8_t> out;
   auto put32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

@@ -14,7 +14,8 @@ using Velquiz::GameplayController;
 using Velquiz::GameplayLinks;
 using Velquiz::State;
 
-const std::vector<int> kPrizes{100, 200, 300, 500, 1000, 2000, 4000, 8000, 16000, 32000, 64000, 125000, 250000, 500000, 1000000};
+const std::vector<int> kPrizes{100,   200,   300,   500,    1000,   2000,   4000,   8000,
+                               16000, 32000, 64000, 125000, 250000, 500000, 1000000};
 
 // Stands in for the screens, the stats sender, the ads facade and the continue offer.
 struct Links final : Velquiz::IProgressPopup,
@@ -134,7 +135,8 @@ TEST_F(GameplayControllerTest, ContinueKeepsTheRungAndSwapsTheQuestion) {
   answer(true);
   const Velquiz::QuestionItem before = *game->level().questionCurrent();
   std::vector<Velquiz::QuestionItem> shown;
-  auto watch = engine::connect(Velquiz::Level::onQuestionChanged, [&](const Velquiz::QuestionItem& q) { shown.push_back(q); });
+  auto watch =
+      engine::connect(Velquiz::Level::onQuestionChanged, [&](const Velquiz::QuestionItem& q) { shown.push_back(q); });
   GameplayLinks::answerItemClicked().invoke(false);
   advance(3);
   ASSERT_TRUE(links.onChance);

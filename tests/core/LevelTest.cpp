@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -91,9 +91,9 @@ class LevelTest : public testing_support::HeadlessWorldTest {
 };
 
 TEST_F(LevelTest, DifficultyScheduleCoversFifteenRungsAndFallsBackToOne) {
-  const std::map<int, int> expected = {{-1, 1}, {0, 1},  {1, 1},  {2, 2},  {3, 2},  {4, 3},  {5, 3},  {6, 4},
-                                       {7, 4},  {8, 5},  {9, 5},  {10, 6}, {11, 6}, {12, 7}, {13, 8}, {14, 9},
-                                       {15, 10}, {16, 1}, {17, 1}};
+  const std::map<int, int> expected = {{-1, 1}, {0, 1},  {1, 1},   {2, 2},  {3, 2},  {4, 3},  {5, 3},
+                                       {6, 4},  {7, 4},  {8, 5},   {9, 5},  {10, 6}, {11, 6}, {12, 7},
+                                       {13, 8}, {14, 9}, {15, 10}, {16, 1}, {17, 1}};
   for (const auto& [number, difficulty] : expected)
     EXPECT_EQ(Level::QuestionToDifficulty(number), difficulty) << "question " << number;
 }

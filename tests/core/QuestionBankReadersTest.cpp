@@ -117,16 +117,17 @@ TEST(ReadCsvBank, ReadsTheFirstDataLineAsQuestion1000) {
 
 TEST(ReadCsvBank, NeverReadsTheHeaderAndSkipsMalformedLinesSilently) {
   engine::LogCapture log;
-  const auto result = ReadCsvBank("de", "H;1;2;3;4;1;10\n"
-                                        "\n"
-                                        "six;a;b;c;d;1\n"
-                                        "eight;a;b;c;d;1;10;x\n"
-                                        ";a;b;c;d;1;10\n"
-                                        "\"Semi;colon\";a;b;c;d;1;10\n"
-                                        "\r\n"
-                                        "First;a;b;c;d;1;10\r\n"
-                                        "\n"
-                                        "Second;a;b;c;d;4;0\n");
+  const auto result = ReadCsvBank("de",
+                                  "H;1;2;3;4;1;10\n"
+                                  "\n"
+                                  "six;a;b;c;d;1\n"
+                                  "eight;a;b;c;d;1;10;x\n"
+                                  ";a;b;c;d;1;10\n"
+                                  "\"Semi;colon\";a;b;c;d;1;10\n"
+                                  "\r\n"
+                                  "First;a;b;c;d;1;10\r\n"
+                                  "\n"
+                                  "Second;a;b;c;d;4;0\n");
   ASSERT_EQ(result.questions.size(), 2u);
   EXPECT_EQ(result.questions[0].Question, "First");
   EXPECT_EQ(result.questions[0].QID, "1000");
@@ -180,8 +181,8 @@ class ReadCsvBankWarning : public testing::TestWithParam<BadLine> {};
 
 TEST_P(ReadCsvBankWarning, SkipsTheLineWithAWarningNamingAssetAndLine) {
   engine::LogCapture log;
-  const auto result = ReadCsvBank("de_bank2", std::string(kHeader) + "Good;a;b;c;d;1;10\n" + GetParam().line +
-                                                  "\nAfter;a;b;c;d;1;10\n");
+  const auto result = ReadCsvBank(
+      "de_bank2", std::string(kHeader) + "Good;a;b;c;d;1;10\n" + GetParam().line + "\nAfter;a;b;c;d;1;10\n");
   ASSERT_EQ(result.questions.size(), 2u);
   EXPECT_EQ(result.questions[1].Question, "After");
   EXPECT_EQ(result.questions[1].QID, "1001");
@@ -197,8 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"Q;a;b;c;d;0;10", "### Skipped line 3 of de_bank2: the correct answer number \"0\" is not 1 to 4"},
         BadLine{"Q;a;b;c;d;5;10", "### Skipped line 3 of de_bank2: the correct answer number \"5\" is not 1 to 4"},
         BadLine{"Q;a;b;c;d;;10", "### Skipped line 3 of de_bank2: the correct answer number \"\" is not 1 to 4"},
-        BadLine{"Q;a;b;c;d;two;10",
-                "### Skipped line 3 of de_bank2: the correct answer number \"two\" is not 1 to 4"},
+        BadLine{"Q;a;b;c;d;two;10", "### Skipped line 3 of de_bank2: the correct answer number \"two\" is not 1 to 4"},
         BadLine{"Q;a;b;c;d;1;hard", "### Skipped line 3 of de_bank2: the difficulty score \"hard\" is not an integer"},
         BadLine{"Q;a;b;c;d;1;", "### Skipped line 3 of de_bank2: the difficulty score \"\" is not an integer"},
         BadLine{"Q;a;b;c;d;1;4.5", "### Skipped line 3 of de_bank2: the difficulty score \"4.5\" is not an integer"},
@@ -221,14 +221,23 @@ INSTANTIATE_TEST_SUITE_P(Texts, NormalizeStringTest,
                                          NormalizeCase{"a \"\"b\"\"", "a \"b\""},
                                          NormalizeCase{"\"open only", "\"open only"},
                                          NormalizeCase{"\t\"tab\"", "\t\"tab\""}, NormalizeCase{"\"", ""},
-                                         NormalizeCase{"\"\"", ""}, NormalizeCase{"   ", ""},
-                                         NormalizeCase{"", ""}));
+                                         NormalizeCase{"\"\"", ""}, NormalizeCase{"   ", ""}, NormalizeCase{"", ""}));
 
 TEST(ConvertDifficulty, DividesTheInvertedScoreTowardZero) {
-  const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 10},  {1, 9},    {10, 9},   {11, 8},
-                                                         {50, 5},  {90, 1},   {91, 0},   {100, 0},
-                                                         {101, 0}, {110, -1}, {-5, 10},  {-10, 11},
-                                                         {INT32_MIN, 214748374}, {INT32_MAX, -214748354}};
+  const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 10},
+                                                         {1, 9},
+                                                         {10, 9},
+                                                         {11, 8},
+                                                         {50, 5},
+                                                         {90, 1},
+                                                         {91, 0},
+                                                         {100, 0},
+                                                         {101, 0},
+                                                         {110, -1},
+                                                         {-5, 10},
+                                                         {-10, 11},
+                                                         {INT32_MIN, 214748374},
+                                                         {INT32_MAX, -214748354}};
   for (const auto& [score, difficulty] : cases) EXPECT_EQ(ConvertDifficulty(score), difficulty) << score;
 }
 

@@ -36,10 +36,10 @@ TEST_P(RankIdTest, ParsesDifficulty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RankIdTest,
-                         testing::Values(RankCase{"5", 5}, RankCase{"10", 10}, RankCase{" 7\r\n", 7},
-                                         RankCase{"+3", 3}, RankCase{"0", 0}, RankCase{"", 0}, RankCase{"abc", 0},
-                                         RankCase{"3.5", 0}, RankCase{"4 5", 0}, RankCase{"+-3", 0},
-                                         RankCase{"99999999999", 0}, RankCase{"-2", -2}));
+                         testing::Values(RankCase{"5", 5}, RankCase{"10", 10}, RankCase{" 7\r\n", 7}, RankCase{"+3", 3},
+                                         RankCase{"0", 0}, RankCase{"", 0}, RankCase{"abc", 0}, RankCase{"3.5", 0},
+                                         RankCase{"4 5", 0}, RankCase{"+-3", 0}, RankCase{"99999999999", 0},
+                                         RankCase{"-2", -2}));
 
 TEST(QuestionItem, RankIdIsParsedOnceAndCached) {
   QuestionItem item;

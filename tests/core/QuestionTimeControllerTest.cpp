@@ -57,8 +57,14 @@ TEST_F(QuestionTimeControllerTest, IsOlderThanComparesTicksAgainstNowMinusHours)
     bool older;
   };
   const Case cases[] = {
-      {-336 * hour - 1, 336, true}, {-336 * hour, 336, false}, {-241 * hour, 240, true}, {-239 * hour, 240, false},
-      {-1, 0, true},                {0, 0, false},             {24 * hour - 1, -24, true}, {24 * hour, -24, false},
+      {-336 * hour - 1, 336, true},
+      {-336 * hour, 336, false},
+      {-241 * hour, 240, true},
+      {-239 * hour, 240, false},
+      {-1, 0, true},
+      {0, 0, false},
+      {24 * hour - 1, -24, true},
+      {24 * hour, -24, false},
   };
   for (const auto& c : cases) {
     QuestionTimeController::SetLastShow("q", now_.AddTicks(c.storedFromNow));

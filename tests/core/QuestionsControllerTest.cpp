@@ -59,8 +59,8 @@ TEST_F(QuestionsControllerTest, GermanDevicesReadOnlyTheSemicolonBanks) {
   EXPECT_EQ(questions[3].Question, "Eins?");
   EXPECT_TRUE(log.contains(LogLevel::Log, "### Start parsing de_small"));
   EXPECT_TRUE(log.contains(LogLevel::Log, "### Start parsing problems"));
-  EXPECT_TRUE(log.contains(LogLevel::Warning,
-                           "### Skipped line 4 of problems: the correct answer number \"9\" is not 1 to 4"));
+  EXPECT_TRUE(
+      log.contains(LogLevel::Warning, "### Skipped line 4 of problems: the correct answer number \"9\" is not 1 to 4"));
 }
 
 TEST_F(QuestionsControllerTest, ABrokenOrMissingBankIsReportedAndTheOthersStillLoad) {

@@ -163,20 +163,17 @@ TEST_P(LocaleTest, MapsToItsLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     SystemLanguage, LocaleTest,
-    ::testing::Values(LocaleCase{"en_US.UTF-8", SystemLanguage::English}, LocaleCase{"de_AT", SystemLanguage::German},
-                      LocaleCase{"ru_RU.UTF-8", SystemLanguage::Russian},
-                      LocaleCase{"uk_UA.UTF-8", SystemLanguage::Ukrainian},
-                      LocaleCase{"be_BY", SystemLanguage::Belarusian}, LocaleCase{"fr", SystemLanguage::French},
-                      LocaleCase{"es_ES@euro", SystemLanguage::Spanish},
-                      LocaleCase{"pt_BR.UTF-8", SystemLanguage::Portuguese},
-                      LocaleCase{"nb_NO.UTF-8", SystemLanguage::Norwegian},
-                      LocaleCase{"sr_RS@latin", SystemLanguage::SerboCroatian},
-                      LocaleCase{"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
-                      LocaleCase{"zh_TW.Big5", SystemLanguage::ChineseTraditional},
-                      LocaleCase{"zh", SystemLanguage::Chinese}, LocaleCase{"EN_gb", SystemLanguage::English},
-                      LocaleCase{"C", SystemLanguage::Unknown}, LocaleCase{"C.UTF-8", SystemLanguage::Unknown},
-                      LocaleCase{"POSIX", SystemLanguage::Unknown}, LocaleCase{"", SystemLanguage::Unknown},
-                      LocaleCase{"xx_YY", SystemLanguage::Unknown}));
+    ::testing::Values(
+        LocaleCase{"en_US.UTF-8", SystemLanguage::English}, LocaleCase{"de_AT", SystemLanguage::German},
+        LocaleCase{"ru_RU.UTF-8", SystemLanguage::Russian}, LocaleCase{"uk_UA.UTF-8", SystemLanguage::Ukrainian},
+        LocaleCase{"be_BY", SystemLanguage::Belarusian}, LocaleCase{"fr", SystemLanguage::French},
+        LocaleCase{"es_ES@euro", SystemLanguage::Spanish}, LocaleCase{"pt_BR.UTF-8", SystemLanguage::Portuguese},
+        LocaleCase{"nb_NO.UTF-8", SystemLanguage::Norwegian}, LocaleCase{"sr_RS@latin", SystemLanguage::SerboCroatian},
+        LocaleCase{"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        LocaleCase{"zh_TW.Big5", SystemLanguage::ChineseTraditional}, LocaleCase{"zh", SystemLanguage::Chinese},
+        LocaleCase{"EN_gb", SystemLanguage::English}, LocaleCase{"C", SystemLanguage::Unknown},
+        LocaleCase{"C.UTF-8", SystemLanguage::Unknown}, LocaleCase{"POSIX", SystemLanguage::Unknown},
+        LocaleCase{"", SystemLanguage::Unknown}, LocaleCase{"xx_YY", SystemLanguage::Unknown}));
 
 TEST(SystemLanguage, NamesMatchTheirCodesAndParseBack) {
   EXPECT_EQ(static_cast<int>(SystemLanguage::English), 10);

@@ -31,11 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"&NotEqualTilde;", "\xE2\x89\x82\xCC\xB8"}, DecodeCase{"&fjlig;", "fj"},
         // Numeric references.
         DecodeCase{"&#39;", "'"}, DecodeCase{"&#229;", "\xC3\xA5"}, DecodeCase{"&#xE5;", "\xC3\xA5"},
-        DecodeCase{"&#XE5;", "\xC3\xA5"}, DecodeCase{"&#x1F600;", "\xF0\x9F\x98\x80"},
-        DecodeCase{"&#00065;", "A"},
+        DecodeCase{"&#XE5;", "\xC3\xA5"}, DecodeCase{"&#x1F600;", "\xF0\x9F\x98\x80"}, DecodeCase{"&#00065;", "A"},
         // No double decoding; neighbouring ampersands.
         DecodeCase{"&amp;amp;", "&amp;"}, DecodeCase{"&&amp;", "&&"}, DecodeCase{"&amp &lt;", "&amp <"},
-        DecodeCase{"Gr\xC3\xBC\xC3\x9F" "e &amp; mehr", "Gr\xC3\xBC\xC3\x9F" "e & mehr"},
+        DecodeCase{"Gr\xC3\xBC\xC3\x9F"
+                   "e &amp; mehr",
+                   "Gr\xC3\xBC\xC3\x9F"
+                   "e & mehr"},
         // Kept as written: no semicolon, unknown, wrong case, malformed or out of range.
         DecodeCase{"&amp", "&amp"}, DecodeCase{"fish &chips", "fish &chips"}, DecodeCase{"&nosuch;", "&nosuch;"},
         DecodeCase{"&Amp;", "&Amp;"}, DecodeCase{"&;", "&;"}, DecodeCase{"&#;", "&#;"}, DecodeCase{"&#x;", "&#x;"},
@@ -59,13 +61,14 @@ TEST(DecodeHtmlEntities, FindsEveryNamedReferenceOfTheTable) {
     std::string expected;
     engine::AppendUtf8(expected, entity.first);
     if (entity.second != 0) engine::AppendUtf8(expected, entity.second);
-    EXPECT_EQ(engine::DecodeHtmlEntities("<&" + std::string(entity.name) + ";>"), "<" + expected + ">")
-        << entity.name;
+    EXPECT_EQ(engine::DecodeHtmlEntities("<&" + std::string(entity.name) + ";>"), "<" + expected + ">") << entity.name;
   }
 }
 
 TEST(Utf8, CountsAndLowersCodePoints) {
-  EXPECT_EQ(engine::Utf8Length("Gr\xC3\xBC\xC3\x9F" "e"), 5u);
+  EXPECT_EQ(engine::Utf8Length("Gr\xC3\xBC\xC3\x9F"
+                               "e"),
+            5u);
   EXPECT_EQ(engine::Utf8Length("\xF0\x9F\x98\x80!"), 2u);
   EXPECT_EQ(engine::Utf8Length("\xE2\x82"), 2u);  // a truncated sequence counts byte by byte
   // ÄÖÜ À É ẞ ПРИВЕТ Ё ΑΒΓ

@@ -88,8 +88,8 @@ TEST_F(LifecycleTest, DestructionIsCarriedOutAtTheEndOfTheFrameAndNullsEveryHand
   EXPECT_FALSE(rec);
   EXPECT_TRUE(rec == nullptr);
   // The frame still ran its updates before the destruction.
-  EXPECT_EQ(journal, (std::vector<std::string>{"P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate",
-                                               "P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate", "P.OnDisable",
+                                               "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, FocusPauseAndQuitReachAwokenComponentsOfActiveObjects) {
@@ -103,8 +103,8 @@ TEST_F(LifecycleTest, FocusPauseAndQuitReachAwokenComponentsOfActiveObjects) {
   world().sendApplicationPause(false);
   world().sendApplicationFocus(true);
   world().quit();
-  EXPECT_EQ(journal, (std::vector<std::string>{"A.Unfocus", "A.Pause", "A.Resume", "A.Focus", "A.Quit",
-                                               "A.OnDisable", "A.OnDestroy"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"A.Unfocus", "A.Pause", "A.Resume", "A.Focus", "A.Quit", "A.OnDisable",
+                                               "A.OnDestroy"}));
   EXPECT_TRUE(world().quitRequested());
 }
 

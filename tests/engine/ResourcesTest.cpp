@@ -66,8 +66,8 @@ TEST_F(ResourcesTest, PathsLeavingTheRootAreRefusedWithAWarning) {
   put("inside.txt", "in");
   std::ofstream(folder.path().parent_path() / (folder.path().filename().string() + "-outside.txt")) << "secret";
   const std::string sibling = "../" + folder.path().filename().string() + "-outside";
-  for (const std::string& path : {sibling, std::string("/etc/hostname"), std::string("a/../../x"),
-                                  std::string("a/../inside"), std::string("")}) {
+  for (const std::string& path :
+       {sibling, std::string("/etc/hostname"), std::string("a/../../x"), std::string("a/../inside"), std::string("")}) {
     EXPECT_EQ(Resources::loadText(path), std::nullopt) << path;
   }
   EXPECT_EQ(log.messages(LogLevel::Warning).size(), 5u);
@@ -88,7 +88,8 @@ TEST_F(ResourcesTest, SettingsAreReadFromTheResourcesRootByDefault) {
 }
 
 TEST_F(ResourcesTest, SettingsGettersGiveDefaultsForMissingOrMistypedValues) {
-  put("custom.json", R"({"name":"Velquiz","count":3,"big":5000000000,"huge":18446744073709551615,"negative":-12,"ratio":0.25,"on":true,
+  put("custom.json",
+      R"({"name":"Velquiz","count":3,"big":5000000000,"huge":18446744073709551615,"negative":-12,"ratio":0.25,"on":true,
                          "nested":{"host":"localhost","port":8080}})");
   Settings::setPath(folder.path() / "custom.json");
   EXPECT_EQ(Settings::getString("name"), "Velquiz");

@@ -78,10 +78,12 @@ TEST_F(SceneLoadingTest, CloneCopiesValuesAndPointsInnerReferencesIntoTheCopy) {
 }
 
 TEST_F(SceneLoadingTest, ScenePrefabEntryInstantiatesTheTemplateWithItsOwnName) {
-  world().LoadPrefabFromJson(nlohmann::json::parse(R"({"name":"Item","components":[{"type":"Linker","fields":{"number":5}}]})"),
-                             "prefabs/Item");
+  world().LoadPrefabFromJson(
+      nlohmann::json::parse(R"({"name":"Item","components":[{"type":"Linker","fields":{"number":5}}]})"),
+      "prefabs/Item");
   ASSERT_TRUE(world().LoadSceneFromJson(
-      nlohmann::json::parse(R"({"objects":[{"prefab":"prefabs/Item","name":"First"},{"prefab":"prefabs/Item"}]})"), "s"));
+      nlohmann::json::parse(R"({"objects":[{"prefab":"prefabs/Item","name":"First"},{"prefab":"prefabs/Item"}]})"),
+      "s"));
   EXPECT_EQ(world().findByPath("First")->GetComponent<Linker>()->number, 5);
   EXPECT_NE(world().findByPath("Item"), nullptr);
 }

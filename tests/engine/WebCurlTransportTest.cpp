@@ -61,9 +61,8 @@ TEST_F(WebCurlTransportTest, FollowsRedirectsAndKeepsTheFinalHeaders) {
     response.set_header("X-Hop", "old");
     response.set_redirect(server.url("/new"));
   });
-  server.get("/new", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("moved", "text/plain");
-  });
+  server.get("/new",
+             [](const httplib::Request&, httplib::Response& response) { response.set_content("moved", "text/plain"); });
   const auto result = run(WebRequest::Get(server.url("/old")));
   EXPECT_EQ(result.status, WebRequestStatus::Success);
   EXPECT_EQ(result.text, "moved");
@@ -131,9 +130,8 @@ TEST_F(WebCurlTransportTest, TimeoutIsAConnectionError) {
 
 TEST_F(WebCurlTransportTest, ASlowTransferDoesNotHoldBackOthersAndCanBeCancelled) {
   server.get("/slow", [&](const httplib::Request&, httplib::Response&) { server.holdUntilReleased(); });
-  server.get("/fast", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("fast", "text/plain");
-  });
+  server.get("/fast",
+             [](const httplib::Request&, httplib::Response& response) { response.set_content("fast", "text/plain"); });
   const auto slow = transport.start(WebRequest::Get(server.url("/slow")));
   const auto fast = run(WebRequest::Get(server.url("/fast")));
   EXPECT_EQ(fast.text, "fast");
@@ -152,9 +150,8 @@ TEST_F(WebCurlTransportTest, UnusableUrlIsAConnectionError) {
 }
 
 TEST_F(WebCurlTransportTest, WebRequestsRunCallbacksOnThePollingThread) {
-  server.get("/ping", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("pong", "text/plain");
-  });
+  server.get("/ping",
+             [](const httplib::Request&, httplib::Response& response) { response.set_content("pong", "text/plain"); });
   auto owned = std::make_unique<CurlTransport>();
   CurlTransport& curl = *owned;
   WebRequests::setTransport(std::move(owned));

@@ -115,9 +115,8 @@ TEST_F(WebRequestsTest, CallbackMaySendTheNextRequest) {
   fake.respond("https://stats.example/second", FakeWebResponse::ok("second"));
   std::shared_ptr<WebRequestOperation> second;
   auto first = WebRequests::send(WebRequest::Get(kUrl));
-  first->onCompleted([&](const WebRequestOperation&) {
-    second = WebRequests::send(WebRequest::Get("https://stats.example/second"));
-  });
+  first->onCompleted(
+      [&](const WebRequestOperation&) { second = WebRequests::send(WebRequest::Get("https://stats.example/second")); });
   WebRequests::poll();
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->isDone());

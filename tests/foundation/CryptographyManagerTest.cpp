@@ -42,14 +42,14 @@ TEST_P(KnownCipherTest, MatchesStandardAesCbcBothWays) {
   EXPECT_EQ(crypto().DecryptString(c.cipher, c.password), c.plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CryptographyManager, KnownCipherTest,
-    ::testing::Values(KnownCipher{"hello", "pw", "rUrLfK9Nhm4qTGguGySECA=="},
-                      KnownCipher{"Привет, мир! {\"array\":[1]}", "pw",
-                                  "MPfE8/eEQCcr22TSArwaiQCJ/mF99GVvfd/sNKaxv3s/admKX3/hgYt/hyFMcOEZ"},
-                      // An empty text is one block of padding; an empty password is still a key.
-                      KnownCipher{"", "pw", "VK9/ZqijWOD3D4FqUh19OQ=="},
-                      KnownCipher{"x", "", "c642srIu1tZ0rl4TXl+gVg=="}));
+INSTANTIATE_TEST_SUITE_P(CryptographyManager, KnownCipherTest,
+                         ::testing::Values(KnownCipher{"hello", "pw", "rUrLfK9Nhm4qTGguGySECA=="},
+                                           KnownCipher{
+                                               "Привет, мир! {\"array\":[1]}", "pw",
+                                               "MPfE8/eEQCcr22TSArwaiQCJ/mF99GVvfd/sNKaxv3s/admKX3/hgYt/hyFMcOEZ"},
+                                           // An empty text is one block of padding; an empty password is still a key.
+                                           KnownCipher{"", "pw", "VK9/ZqijWOD3D4FqUh19OQ=="},
+                                           KnownCipher{"x", "", "c642srIu1tZ0rl4TXl+gVg=="}));
 
 TEST(CryptographyManager, EmptyTextGivesTwentyFourCharacters) {
   const auto cipher = crypto().EncryptString("", "device");
@@ -65,13 +65,13 @@ TEST(CryptographyManager, SameInputGivesSameCipherText) {
 TEST(CryptographyManager, DecryptStringRefusesWhatItCannotDecipher) {
   const std::string good = crypto().EncryptString("some stored value", "right");
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {good, "wrong"},                                    // padding check fails
-      {"not base64 at all!", "right"},                    // not Base64
-      {"YWJj", "right"},                                  // Base64, but not whole blocks
-      {good.substr(0, good.size() - 4), "right"},         // truncated
-      {"", "right"},                                      // nothing
+      {good, "wrong"},                                        // padding check fails
+      {"not base64 at all!", "right"},                        // not Base64
+      {"YWJj", "right"},                                      // Base64, but not whole blocks
+      {good.substr(0, good.size() - 4), "right"},             // truncated
+      {"", "right"},                                          // nothing
       {"VK9/ZqijWOD3D4FqUh19OQ==" + std::string("A"), "pw"},  // trailing garbage
-      {"VK9/Zq=jWOD3D4FqUh19OQ==", "pw"},                 // padding in the middle
+      {"VK9/Zq=jWOD3D4FqUh19OQ==", "pw"},                     // padding in the middle
   };
   for (const auto& [cipher, password] : cases)
     EXPECT_EQ(crypto().DecryptString(cipher, password), std::nullopt) << cipher << " / " << password;
@@ -82,8 +82,12 @@ TEST(CryptographyManager, DecryptStringSkipsLineBreaksLikeBase64Readers) {
 }
 
 TEST(CryptographyManager, BytesThatAreNotUtf8ComeBackAsReplacementCharacters) {
-  const auto cipher = crypto().EncryptString(std::string("a\xFF" "b\xEF\xBF\xBD"), "pw");
-  EXPECT_EQ(crypto().DecryptString(cipher, "pw"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  const auto cipher = crypto().EncryptString(std::string("a\xFF"
+                                                         "b\xEF\xBF\xBD"),
+                                             "pw");
+  EXPECT_EQ(crypto().DecryptString(cipher, "pw"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 TEST(CryptographyManager, LongTextsRoundTrip) {
@@ -98,8 +102,8 @@ TEST(CryptographyManager, LongTextsRoundTrip) {
 
 TEST(CryptographyManager, ToBase64IsStandardWithSlashTurnedIntoDash) {
   EXPECT_EQ(crypto().ToBase64("abc"), "YWJj");
-  EXPECT_EQ(crypto().ToBase64("???"), "Pz8-");       // standard form "Pz8/"
-  EXPECT_EQ(crypto().ToBase64("\xFB"), "+w==");      // "+" and "=" stay
+  EXPECT_EQ(crypto().ToBase64("???"), "Pz8-");   // standard form "Pz8/"
+  EXPECT_EQ(crypto().ToBase64("\xFB"), "+w==");  // "+" and "=" stay
   EXPECT_EQ(crypto().ToBase64("_dictInt"), "X2RpY3RJbnQ=");
   EXPECT_EQ(crypto().ToBase64("_dictStr"), "X2RpY3RTdHI=");
   EXPECT_EQ(crypto().ToBase64("questionTime"), "cXVlc3Rpb25UaW1l");
@@ -113,7 +117,7 @@ TEST(CryptographyManager, StringComposerWritesUpperCaseHexPairs) {
 
 TEST(CryptographyManager, Md5OfTheAsciiFormWithQuestionMarksForOtherCharacters) {
   EXPECT_EQ(Access::CalculateMD5Hash("abc"), "900150983CD24FB0D6963F7D28E17F72");
-  EXPECT_EQ(Access::CalculateMD5Hash("é"), "D1457B72C3FB323A2671125AEF3EAB5D");  // MD5("?")
+  EXPECT_EQ(Access::CalculateMD5Hash("é"), "D1457B72C3FB323A2671125AEF3EAB5D");   // MD5("?")
   EXPECT_EQ(Access::CalculateMD5Hash("😀a"), "52B270BA4E30738ED9AA4FAA8E801972");  // MD5("?a")
 }
 

@@ -216,15 +216,14 @@ TEST_P(DeserealizeDictionaryTest, ReadsOrFallsBackToEmpty) {
 INSTANTIATE_TEST_SUITE_P(
     DataManager, DeserealizeDictionaryTest,
     ::testing::Values(DictionaryText{R"({"array":["a","b"]}-dict-{"array":[1,2]})", 2, false},
-                      DictionaryText{"", 0, false},
-                      DictionaryText{R"({}-dict-{})", 0, false},                              // no arrays
-                      DictionaryText{R"({"array":["a","b"]}-dict-{"array":[1]})", 0, false},  // lengths differ
-                      DictionaryText{R"({"array":["a"]}{"array":[1]})", 0, true},             // no divider
-                      DictionaryText{R"({"array":["a","a"]}-dict-{"array":[1,2]})", 0, true},  // repeated key
-                      DictionaryText{R"({"array":["a"]}-dict-{"array":[1.5]})", 0, true},      // not an int
+                      DictionaryText{"", 0, false}, DictionaryText{R"({}-dict-{})", 0, false},    // no arrays
+                      DictionaryText{R"({"array":["a","b"]}-dict-{"array":[1]})", 0, false},      // lengths differ
+                      DictionaryText{R"({"array":["a"]}{"array":[1]})", 0, true},                 // no divider
+                      DictionaryText{R"({"array":["a","a"]}-dict-{"array":[1,2]})", 0, true},     // repeated key
+                      DictionaryText{R"({"array":["a"]}-dict-{"array":[1.5]})", 0, true},         // not an int
                       DictionaryText{R"({"array":["a"]}-dict-{"array":[4294967296]})", 0, true},  // too big
-                      DictionaryText{R"({"array":["a"}-dict-{"array":[1]})", 0, true},          // bad JSON
-                      DictionaryText{R"([1]-dict-[2])", 0, true},                               // not objects
+                      DictionaryText{R"({"array":["a"}-dict-{"array":[1]})", 0, true},            // bad JSON
+                      DictionaryText{R"([1]-dict-[2])", 0, true},                                 // not objects
                       // A key holding the divider splits at the wrong place.
                       DictionaryText{R"({"array":["x-dict-y"]}-dict-{"array":[1]})", 0, true}));
 

@@ -15,9 +15,9 @@ using Velquiz::MathfExt;
 
 TEST(Extensions, ShortenTable) {
   const std::vector<std::pair<double, std::string>> cases = {
-      {999, "999"},   {1000, "1K"},        {1500, "1.5K"},     {12345, "12.3K"},  {123456, "123K"},
-      {2500000, "2.5M"}, {999999, "1000K"}, {0, ""},           {0.4, ""},         {-5, "-5"},
-      {1234.5, "1.23K"}, {1e9, "1G"},       {1e27, "1KY"},     {1e57, "1x10^19"},
+      {999, "999"},      {1000, "1K"},      {1500, "1.5K"}, {12345, "12.3K"},  {123456, "123K"},
+      {2500000, "2.5M"}, {999999, "1000K"}, {0, ""},        {0.4, ""},         {-5, "-5"},
+      {1234.5, "1.23K"}, {1e9, "1G"},       {1e27, "1KY"},  {1e57, "1x10^19"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(Extensions::ToStringShorten(value), text) << value;
   EXPECT_EQ(Extensions::ToStringShorten(64000), "64K");

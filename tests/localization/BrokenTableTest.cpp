@@ -27,8 +27,8 @@ TEST_F(BrokenTable, RepeatedKeyKeepsTheFirstLineAndNamesBoth) {
   EXPECT_EQ(text("yes", SystemLanguage::English), "Yes");
   EXPECT_EQ(text("yes", SystemLanguage::Russian), "Да");
   EXPECT_EQ(text("later", SystemLanguage::Russian), "Позже");
-  EXPECT_EQ(warnings(), std::vector<std::string>{
-                            "[Localization]: Line 4: key \"yes\" repeats line 2; this line is ignored"});
+  EXPECT_EQ(warnings(),
+            std::vector<std::string>{"[Localization]: Line 4: key \"yes\" repeats line 2; this line is ignored"});
 }
 
 TEST_F(BrokenTable, ExtraCellsAreDroppedAndTheOnesThatFitLoad) {

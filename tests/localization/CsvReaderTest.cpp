@@ -40,7 +40,8 @@ TEST_P(TrickyCell, ReadsAsTheTextItEncodes) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, TrickyCell,
     testing::Values(CellCase{"plain", "Yes", "Yes"},
-                    CellCase{"enclosed_comma_and_doubled_quotes", R"("Hello, ""dear"" player")", R"(Hello, "dear" player)"},
+                    CellCase{"enclosed_comma_and_doubled_quotes", R"("Hello, ""dear"" player")",
+                             R"(Hello, "dear" player)"},
                     CellCase{"bare_last_cell_with_doubled_quotes", R"(say ""hi"" now)", R"(say "hi" now)"},
                     CellCase{"backslash_n_is_a_line_break", R"(one\ntwo)", "one\ntwo"},
                     CellCase{"line_feed_inside_enclosed_cell", "\"one\ntwo\"", "one\ntwo"},

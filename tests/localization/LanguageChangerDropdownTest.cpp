@@ -27,11 +27,10 @@ class LanguagePicker : public localization_test::LocalizationTest {
 
   // A menu object with the dropdown and the picker, as the scene places them.
   engine::Dropdown& placePicker() {
-    world().LoadSceneFromJson(
-        {{"objects",
-          {{{"name", "LanguageDropdown"},
-            {"components", {{{"type", "Dropdown"}}, {{"type", "LanguageChangerDropdown"}}}}}}}},
-        "menu");
+    world().LoadSceneFromJson({{"objects",
+                                {{{"name", "LanguageDropdown"},
+                                  {"components", {{{"type", "Dropdown"}}, {{"type", "LanguageChangerDropdown"}}}}}}}},
+                              "menu");
     auto* object = world().findByPath("LanguageDropdown");
     return *object->GetComponent<engine::Dropdown>();
   }

@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"belarusian_without_russian_takes_default", R"({"langs":[10,15]})", "10", L::Belarusian,
                       L::English},
         SelectionCase{"unoffered_takes_default", R"({"langs":[10,30]})", "10", L::French, L::English},
-        SelectionCase{"default_not_offered_takes_its_replacement", R"({"langs":[15,30]})", "38", L::French,
-                      L::Russian},
+        SelectionCase{"default_not_offered_takes_its_replacement", R"({"langs":[15,30]})", "38", L::French, L::Russian},
         SelectionCase{"nothing_fits_takes_first_offered", R"({"langs":[15,30]})", "10", L::French, L::German},
         SelectionCase{"empty_list_becomes_the_default", R"({"langs":[]})", "30", L::French, L::Russian},
         SelectionCase{"record_without_langs_is_an_empty_list", R"({})", "10", L::German, L::English},
@@ -118,8 +117,7 @@ struct DefaultCase {
   SystemLanguage language;
 };
 
-class DefaultLanguage : public localization_test::LocalizationTest,
-                        public testing::WithParamInterface<DefaultCase> {};
+class DefaultLanguage : public localization_test::LocalizationTest, public testing::WithParamInterface<DefaultCase> {};
 
 TEST_P(DefaultLanguage, IsTheWholeNumberInTheAssetElseEnglish) {
   if (GetParam().asset) putDefault(*GetParam().asset);
@@ -182,8 +180,8 @@ TEST(LanguageCodes, ConvertWithoutChangingTheNumber) {
 
 TEST(LanguageReplacements, MapUkrainianAndBelarusianToRussian) {
   const auto& dictionary = LanguageController::languagesReplacements().dictionary();
-  EXPECT_EQ(dictionary, (std::map<SystemLanguage, SystemLanguage>{{L::Belarusian, L::Russian},
-                                                                  {L::Ukrainian, L::Russian}}));
+  EXPECT_EQ(dictionary,
+            (std::map<SystemLanguage, SystemLanguage>{{L::Belarusian, L::Russian}, {L::Ukrainian, L::Russian}}));
 }
 
 }  // namespace

@@ -22,11 +22,12 @@ class Lookup : public localization_test::LocalizationTest {
   Lookup() {
     putEnabled(R"({"langs":[10,30,15]})");
     putDefault("10");
-    putTable(",English,Russian,German\n"
-             "button_yes,Yes,Да,Ja\n"
-             "only_english,Hello\n"
-             "empty_english,,Пусто\n"
-             "key_only\n");
+    putTable(
+        ",English,Russian,German\n"
+        "button_yes,Yes,Да,Ja\n"
+        "only_english,Hello\n"
+        "empty_english,,Пусто\n"
+        "key_only\n");
   }
 };
 

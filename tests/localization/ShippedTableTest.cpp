@@ -24,10 +24,9 @@ const std::vector<SystemLanguage> Shipped{SystemLanguage::English, SystemLanguag
                                           SystemLanguage::Ukrainian};
 
 // Keys the game code names itself.
-const std::vector<std::string> GameKeys{"endgame_header_lose", "endgame_header_win", "leavegame_header_zero",
-                                        "leavegame_header_take", "button_yes",        "button_take",
-                                        "savant_phrase_1",     "savant_phrase_2",    "savant_phrase_3",
-                                        "savant_phrase_4"};
+const std::vector<std::string> GameKeys{
+    "endgame_header_lose", "endgame_header_win", "leavegame_header_zero", "leavegame_header_take", "button_yes",
+    "button_take",         "savant_phrase_1",    "savant_phrase_2",       "savant_phrase_3",       "savant_phrase_4"};
 
 // The keys listed in docs/localization-keys.md: first cell of each table row, in backticks.
 std::vector<std::string> DocumentedKeys() {

@@ -16,7 +16,9 @@ class AnswerButtonsTest : public screens_testing::ScreensTest {
  protected:
   AnswerButtonsTest() { startGame(); }
 
-  std::string path(int index) { return "GameCanvas/PanelGameplay/Answers/Answer" + Velquiz::UiController::GetLetter(index); }
+  std::string path(int index) {
+    return "GameCanvas/PanelGameplay/Answers/Answer" + Velquiz::UiController::GetLetter(index);
+  }
   bool highlighted(int index) { return active(path(index) + "/Choosed"); }
   engine::Color highlight(int index) { return find(path(index) + "/Choosed")->GetComponent<engine::Image>()->color(); }
   std::string mark(int index) { return active(path(index) + "/Mark") ? textOf(path(index) + "/Mark") : ""; }
@@ -43,7 +45,8 @@ TEST_F(AnswerButtonsTest, FourButtonsLetteredAToDFromTopToBottom) {
 
 TEST_F(AnswerButtonsTest, ATouchLocksAllFourAndOnlyTheFirstIsJudgedAfterTheDelay) {
   std::vector<bool> verdicts;
-  auto connection = engine::connect(AnswerItem::OnAnswerItemClicked, [&](bool correct) { verdicts.push_back(correct); });
+  auto connection =
+      engine::connect(AnswerItem::OnAnswerItemClicked, [&](bool correct) { verdicts.push_back(correct); });
   const int wrong = wrongIndex();
   clickAnswer(wrong);
   for (AnswerItem* item : answers()) EXPECT_FALSE(item->button()->IsInteractable());
@@ -133,7 +136,8 @@ TEST_F(AnswerButtonsTest, TheCorrectAnswerLandsOnEveryPositionAlike) {
     ++counts[static_cast<std::size_t>(index)];
     const auto items = answers();
     ASSERT_EQ(items.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)]->answerParameter().letter, Velquiz::UiController::GetLetter(i));
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(items[static_cast<std::size_t>(i)]->answerParameter().letter, Velquiz::UiController::GetLetter(i));
     if (n % 20 == 0) frames(1);  // let the replaced buttons go
   }
   // Each position near a quarter (a fault such as "never last" or "always first" is far off).

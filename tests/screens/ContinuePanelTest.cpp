@@ -27,9 +27,8 @@ class ContinueOfferTest : public screens_testing::ScreensTest {
     OneMoreChanceController::instance()->setIsDebugMode(true);
     startGame();
     climb();
-    stateChanges = engine::connect(game().onStateChanged, [this](State state) {
-      changes.emplace_back(state, world().time().time);
-    });
+    stateChanges = engine::connect(game().onStateChanged,
+                                   [this](State state) { changes.emplace_back(state, world().time().time); });
   }
   // A wrong answer, then the frames until the offer shows; returns the time it showed.
   double wrongAnswerUntilOffer() {

@@ -20,7 +20,9 @@ class LadderTest : public screens_testing::ScreensTest {
   LadderTest() { startGame(); }
   std::string rung(int number) { return kRungs + "Rung" + std::to_string(number); }
   bool marked(int number) { return active(rung(number) + "/Current"); }
-  engine::Color costColor(int number) { return find(rung(number) + "/Cost")->GetComponent<engine::TextGraphic>()->color(); }
+  engine::Color costColor(int number) {
+    return find(rung(number) + "/Cost")->GetComponent<engine::TextGraphic>()->color();
+  }
   // The rungs marked as the current one.
   std::vector<int> markedRungs() {
     std::vector<int> out;

@@ -13,10 +13,10 @@ using Velquiz::PanelFader;
 class PanelFaderTest : public testing_support::HeadlessWorldTest {
  protected:
   void load(bool handleOnDisable) {
-    const nlohmann::json scene = {{"objects",
-                                   {{{"name", "Panel"},
-                                     {"components",
-                                      {{{"type", "PanelFader"}, {"fields", {{"isHandleOnDisable", handleOnDisable}}}}}}}}}};
+    const nlohmann::json scene = {
+        {"objects",
+         {{{"name", "Panel"},
+           {"components", {{{"type", "PanelFader"}, {"fields", {{"isHandleOnDisable", handleOnDisable}}}}}}}}}};
     ASSERT_TRUE(world().LoadSceneFromJson(scene, "fader"));
     frames(1);
     panel = world().findByPath("Panel");

@@ -22,7 +22,8 @@ class PlayThroughScriptTest : public screens_testing::ScreensTest {
     stateChanged = engine::connect(game().onStateChanged, [this](State state) {
       if (state == State::GAME) rightAnswerOnA();
     });
-    questionChanged = engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { rightAnswerOnA(); });
+    questionChanged =
+        engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { rightAnswerOnA(); });
   }
   void rightAnswerOnA() {
     auto items = answers();

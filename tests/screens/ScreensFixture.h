@@ -65,7 +65,9 @@ class ScreensTest : public testing_support::HeadlessWorldTest {
   }
   void click(const std::string& path) { run("click " + path); }
   void key(const std::string& name) { run("key " + name); }
-  void clickAnswer(int index) { click("GameCanvas/PanelGameplay/Answers/Answer" + Velquiz::UiController::GetLetter(index)); }
+  void clickAnswer(int index) {
+    click("GameCanvas/PanelGameplay/Answers/Answer" + Velquiz::UiController::GetLetter(index));
+  }
 
   void startGame() {
     click("MenuCanvas/MenuScreen/NewGameButton");

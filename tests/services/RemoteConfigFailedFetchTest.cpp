@@ -25,24 +25,12 @@ class RemoteConfigFailedFetchTest : public remote_config_test::RemoteConfigWorld
       response.set_content("<html>not json</html>", "text/html");
     });
     switch (broken) {
-      case Broken::MissingFile:
-        useSource(remote_config_test::fixture("absent.json"));
-        break;
-      case Broken::TruncatedJson:
-        useSource(remote_config_test::fixture("truncated.json"));
-        break;
-      case Broken::NotAnObject:
-        useSource(remote_config_test::fixture("not_an_object.json"));
-        break;
-      case Broken::NoSourceSet:
-        useSource("");
-        break;
-      case Broken::ServerError:
-        useSource(server_.url("/error"));
-        break;
-      case Broken::ServerGarbage:
-        useSource(server_.url("/garbage"));
-        break;
+      case Broken::MissingFile: useSource(remote_config_test::fixture("absent.json")); break;
+      case Broken::TruncatedJson: useSource(remote_config_test::fixture("truncated.json")); break;
+      case Broken::NotAnObject: useSource(remote_config_test::fixture("not_an_object.json")); break;
+      case Broken::NoSourceSet: useSource(""); break;
+      case Broken::ServerError: useSource(server_.url("/error")); break;
+      case Broken::ServerGarbage: useSource(server_.url("/garbage")); break;
       case Broken::Unreachable: {
         const std::string closed = server_.url("/");
         server_.stop();

@@ -53,8 +53,7 @@ void LoopbackServer::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void LoopbackServer::dispatch(const std::string& method, const httplib::Request& request,
-                              httplib::Response& response) {
+void LoopbackServer::dispatch(const std::string& method, const httplib::Request& request, httplib::Response& response) {
   Handler handler;
   {
     std::lock_guard lock(mutex_);

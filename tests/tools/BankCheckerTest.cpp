@@ -82,36 +82,37 @@ TEST_F(BankChecker, PassesCleanBanksAndCountsDisplayedCharacters) {
 TEST_F(BankChecker, ReportsEveryProblemOfBrokenBanks) {
   const CheckerRun run = RunChecker({"bad"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out,
-            "bad/broken.json: 0 questions\n"
-            "bad/problems.csv: 1 questions\n"
-            "bad/problems.json: 4 questions\n"
-            "error: bad/broken.json:3: ### Question bank bad/broken.json skipped: not valid JSON at line 3, column 24: "
-            "syntax error while parsing object - unexpected string literal; expected '}'\n"
-            "error: bad/problems.csv:3: the line has 6 fields instead of 7\n"
-            "error: bad/problems.csv:4: ### Skipped line 4 of bad/problems.csv: the correct answer number \"9\" is not "
-            "1 to 4\n"
-            "error: bad/problems.csv:5: ### Skipped line 5 of bad/problems.csv: the difficulty score \"viel\" is not an "
-            "integer\n"
-            "error: bad/problems.json: question 1 (QID 1): answer \"paris\" repeats \"Paris\"\n"
-            "error: bad/problems.json: question 2 (QID 1): WrongAnswer3 is empty\n"
-            "error: bad/problems.json: question 2 (QID 1): Difficulty \"x\" is not a number\n"
-            "error: bad/problems.json: question 2 (QID 1): duplicate question \"what is the CAPITAL of france?\", first "
-            "in bad/problems.json: question 1 (QID 1)\n"
-            "note: bad/problems.json: question 2 (QID 1): QID also used by bad/problems.json: question 1 (QID 1)\n"
-            "error: bad/problems.json: question 3 (QID 3): difficulty 0 is outside 1-10 and never asked\n"
-            "error: bad/problems.json: question 3 (QID 3): question is 141 characters long (at most 140)\n"
-            "error: bad/problems.json: question 3 (QID 3): answer \"Abcdefghijklmnopqrstuvwxyz123\" is 29 characters "
-            "long (at most 28)\n"
-            "error: bad/problems.json: question 4: QID is empty\n"
-            "error: bad/problems.json: question 4: Question is empty\n"
-            "error: bad/problems.json: question 4: difficulty 11 is outside 1-10 and never asked\n"
-            "Questions per difficulty:\n"
-            "  0: 2\n"
-            "  1: 1\n"
-            "  5: 1\n"
-            "  11: 1\n"
-            "5 questions in 3 banks: 14 errors\n");
+  EXPECT_EQ(
+      run.out,
+      "bad/broken.json: 0 questions\n"
+      "bad/problems.csv: 1 questions\n"
+      "bad/problems.json: 4 questions\n"
+      "error: bad/broken.json:3: ### Question bank bad/broken.json skipped: not valid JSON at line 3, column 24: "
+      "syntax error while parsing object - unexpected string literal; expected '}'\n"
+      "error: bad/problems.csv:3: the line has 6 fields instead of 7\n"
+      "error: bad/problems.csv:4: ### Skipped line 4 of bad/problems.csv: the correct answer number \"9\" is not "
+      "1 to 4\n"
+      "error: bad/problems.csv:5: ### Skipped line 5 of bad/problems.csv: the difficulty score \"viel\" is not an "
+      "integer\n"
+      "error: bad/problems.json: question 1 (QID 1): answer \"paris\" repeats \"Paris\"\n"
+      "error: bad/problems.json: question 2 (QID 1): WrongAnswer3 is empty\n"
+      "error: bad/problems.json: question 2 (QID 1): Difficulty \"x\" is not a number\n"
+      "error: bad/problems.json: question 2 (QID 1): duplicate question \"what is the CAPITAL of france?\", first "
+      "in bad/problems.json: question 1 (QID 1)\n"
+      "note: bad/problems.json: question 2 (QID 1): QID also used by bad/problems.json: question 1 (QID 1)\n"
+      "error: bad/problems.json: question 3 (QID 3): difficulty 0 is outside 1-10 and never asked\n"
+      "error: bad/problems.json: question 3 (QID 3): question is 141 characters long (at most 140)\n"
+      "error: bad/problems.json: question 3 (QID 3): answer \"Abcdefghijklmnopqrstuvwxyz123\" is 29 characters "
+      "long (at most 28)\n"
+      "error: bad/problems.json: question 4: QID is empty\n"
+      "error: bad/problems.json: question 4: Question is empty\n"
+      "error: bad/problems.json: question 4: difficulty 11 is outside 1-10 and never asked\n"
+      "Questions per difficulty:\n"
+      "  0: 2\n"
+      "  1: 1\n"
+      "  5: 1\n"
+      "  11: 1\n"
+      "5 questions in 3 banks: 14 errors\n");
 }
 
 struct Case {
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
              "error: good/en_small.json: question 1 (QID en-1): difficulty 1 is outside 2-3 and never asked"},
         Case{{"good/en_small.json", "good/de_small.csv"}, 0, "6 questions in 2 banks: OK"},
         Case{{"good/README.txt"}, 1, "error: good/README.txt: not a bank: the name must end in .json or .csv"},
-        Case{{"missing.json"}, 1, "error: missing.json: no such file or folder"},
-        Case{{}, 2, ""}, Case{{"--difficulties", "5-1", "good"}, 2, ""}, Case{{"--min-total", "many", "good"}, 2, ""}));
+        Case{{"missing.json"}, 1, "error: missing.json: no such file or folder"}, Case{{}, 2, ""},
+        Case{{"--difficulties", "5-1", "good"}, 2, ""}, Case{{"--min-total", "many", "good"}, 2, ""}));
 
 }  // namespace

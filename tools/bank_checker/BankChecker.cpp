@@ -58,10 +58,13 @@ void Checker::addBank(std::string_view name, BankKind kind, std::string_view tex
     if (!item.QID.empty()) where += " (QID " + item.QID + ")";
     const auto error = [&](std::string message) { addError(where, std::move(message)); };
 
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"QID", &item.QID},         {"Difficulty", &item.Difficulty},     {"Question", &item.Question},
-        {"CORRECT", &item.CORRECT}, {"WrongAnswer1", &item.WrongAnswer1}, {"WrongAnswer2", &item.WrongAnswer2},
-        {"WrongAnswer3", &item.WrongAnswer3}};
+    const std::pair<const char*, const std::string*> fields[] = {{"QID", &item.QID},
+                                                                 {"Difficulty", &item.Difficulty},
+                                                                 {"Question", &item.Question},
+                                                                 {"CORRECT", &item.CORRECT},
+                                                                 {"WrongAnswer1", &item.WrongAnswer1},
+                                                                 {"WrongAnswer2", &item.WrongAnswer2},
+                                                                 {"WrongAnswer3", &item.WrongAnswer3}};
     for (const auto& [field, value] : fields)
       if (std::all_of(value->begin(), value->end(), IsSpace)) error(std::string(field) + " is empty");
 

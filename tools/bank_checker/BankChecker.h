@@ -14,9 +14,9 @@ namespace Velquiz::BankChecker {
 enum class BankKind { Json, Csv };
 
 struct Limits {
-  std::size_t maxAnswerLength = 28;    // characters (code points) as displayed
+  std::size_t maxAnswerLength = 28;  // characters (code points) as displayed
   std::size_t maxQuestionLength = 140;
-  std::int32_t minDifficulty = 1;      // the difficulties a level asks for
+  std::int32_t minDifficulty = 1;  // the difficulties a level asks for
   std::int32_t maxDifficulty = 10;
   std::size_t minPerDifficulty = 0;
   std::size_t minTotal = 0;

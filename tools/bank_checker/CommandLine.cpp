@@ -37,8 +37,10 @@ void Print(std::ostream& out, const Report& report) {
   for (const auto& [difficulty, count] : report.perDifficulty) out << "  " << difficulty << ": " << count << '\n';
   const std::size_t errors = report.errorCount();
   out << report.total << " questions in " << report.banks.size() << " banks: ";
-  if (errors == 0) out << "OK\n";
-  else out << errors << (errors == 1 ? " error\n" : " errors\n");
+  if (errors == 0)
+    out << "OK\n";
+  else
+    out << errors << (errors == 1 ? " error\n" : " errors\n");
 }
 
 }  // namespace
@@ -54,8 +56,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                  "fail when a difficulty of --difficulties has fewer questions");
   app.add_option("--difficulties", difficulties, "the difficulties a level asks for, as A-B")->capture_default_str();
   app.add_option("--min-total", limits.minTotal, "fail when all banks together have fewer questions");
-  app.add_option("--max-answer-length", limits.maxAnswerLength, "longest answer, in characters")
-      ->capture_default_str();
+  app.add_option("--max-answer-length", limits.maxAnswerLength, "longest answer, in characters")->capture_default_str();
   app.add_option("--max-question-length", limits.maxQuestionLength, "longest question, in characters")
       ->capture_default_str();
 
@@ -78,8 +79,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   for (auto& finding : pathErrors) checker.addError(std::move(finding.where), std::move(finding.message));
   for (const auto& file : files) {
     const auto text = ReadWholeFile(file.path);
-    if (!text) checker.addError(file.path.string(), "cannot read the file");
-    else checker.addBank(file.path.string(), file.kind, *text);
+    if (!text)
+      checker.addError(file.path.string(), "cannot read the file");
+    else
+      checker.addBank(file.path.string(), file.kind, *text);
   }
   const Report report = checker.finish();
   Print(out, report);

@@ -11,8 +11,7 @@ namespace {
 using Chord = std::vector<int>;  // MIDI notes, lowest first
 
 void pad(Track& track, double start, double duration, const Chord& chord, double gain, double tremolo = 0.0) {
-  for (int note : chord)
-    track.add({start, duration, midiToHz(note), gain, Wave::Sine, {0.25, 0.3, 0.8, 0.5}, tremolo});
+  for (int note : chord) track.add({start, duration, midiToHz(note), gain, Wave::Sine, {0.25, 0.3, 0.8, 0.5}, tremolo});
 }
 
 // Chord tones in `order` (indices into the chord, 3 = the root an octave up), one per step.
@@ -74,26 +73,35 @@ Clip loop(const char* name, const Groove& g) {
 
 Clip menuLoop() {
   // C, Am, F, G: calm and major.
-  return loop("music_menu", {72, 2, {{48, 52, 55}, {45, 48, 52}, {41, 45, 48}, {43, 47, 50}}, {0, 1, 2, 3, 2, 1}, 1, 3, 1,
-                             false, 0, 0.0});
+  return loop(
+      "music_menu",
+      {72, 2, {{48, 52, 55}, {45, 48, 52}, {41, 45, 48}, {43, 47, 50}}, {0, 1, 2, 3, 2, 1}, 1, 3, 1, false, 0, 0.0});
 }
 
 Clip rungLoop1() {
   // Am, F, C, E: a first hint of suspense.
-  return loop("music_01", {100, 2, {{45, 48, 52}, {41, 45, 48}, {48, 52, 55}, {40, 44, 47}}, {0, 2, 1, 2}, 1, 2, 2, false,
-                           1, 0.0});
+  return loop("music_01",
+              {100, 2, {{45, 48, 52}, {41, 45, 48}, {48, 52, 55}, {40, 44, 47}}, {0, 2, 1, 2}, 1, 2, 2, false, 1, 0.0});
 }
 
 Clip rungLoop2() {
   // Dm, Bb, Gm, A: faster, with a heartbeat.
-  return loop("music_02", {116, 2, {{50, 53, 57}, {46, 50, 53}, {43, 46, 50}, {45, 49, 52}}, {0, 1, 2, 3}, 1, 4, 2, true,
-                           2, 0.3});
+  return loop("music_02",
+              {116, 2, {{50, 53, 57}, {46, 50, 53}, {43, 46, 50}, {45, 49, 52}}, {0, 1, 2, 3}, 1, 4, 2, true, 2, 0.3});
 }
 
 Clip rungLoop3() {
   // Am, F, Bdim, E: fastest and highest, a ticking clock over a trembling pad.
-  return loop("music_03", {132, 2, {{45, 48, 52}, {41, 45, 48}, {47, 50, 53}, {40, 44, 47}}, {0, 1, 2, 3, 2, 1, 0, 3}, 2,
-                           4, 4, true, 4, 0.6});
+  return loop("music_03", {132,
+                           2,
+                           {{45, 48, 52}, {41, 45, 48}, {47, 50, 53}, {40, 44, 47}},
+                           {0, 1, 2, 3, 2, 1, 0, 3},
+                           2,
+                           4,
+                           4,
+                           true,
+                           4,
+                           0.6});
 }
 
 Clip letsPlay() {
@@ -111,10 +119,8 @@ Clip letsPlay() {
 Clip answerCorrect() {
   Track track(1.3, false);
   const int up[] = {67, 71, 74, 79};
-  for (int i = 0; i < 4; ++i)
-    track.add({0.08 * i, 0.12, midiToHz(up[i]), 0.2, Wave::Bell, {0.003, 0.1, 0.5, 0.15}});
-  for (int note : {55, 67, 71, 74})
-    track.add({0.32, 0.45, midiToHz(note), 0.12, Wave::Bell, {0.005, 0.3, 0.5, 0.5}});
+  for (int i = 0; i < 4; ++i) track.add({0.08 * i, 0.12, midiToHz(up[i]), 0.2, Wave::Bell, {0.003, 0.1, 0.5, 0.15}});
+  for (int note : {55, 67, 71, 74}) track.add({0.32, 0.45, midiToHz(note), 0.12, Wave::Bell, {0.005, 0.3, 0.5, 0.5}});
   return {"answer_correct", track.render(), track.rate()};
 }
 
@@ -123,8 +129,7 @@ Clip answerWrong() {
   Track track(1.4, false);
   track.add({0.0, 0.3, midiToHz(64), 0.22, Wave::Triangle, {0.005, 0.1, 0.7, 0.08}});
   track.add({0.35, 0.6, midiToHz(58), 0.22, Wave::Triangle, {0.005, 0.2, 0.6, 0.4}, 0.4});
-  for (int note : {40, 41})
-    track.add({0.35, 0.6, midiToHz(note), 0.15, Wave::Sine, {0.01, 0.3, 0.5, 0.4}});
+  for (int note : {40, 41}) track.add({0.35, 0.6, midiToHz(note), 0.15, Wave::Sine, {0.01, 0.3, 0.5, 0.4}});
   return {"answer_wrong", track.render(), track.rate()};
 }
 
@@ -146,7 +151,7 @@ Clip click() {
 }  // namespace
 
 std::vector<Clip> allClips() {
-  return {menuLoop(), rungLoop1(),     rungLoop2(),   rungLoop3(), letsPlay(),
+  return {menuLoop(),      rungLoop1(),   rungLoop2(),  rungLoop3(), letsPlay(),
           answerCorrect(), answerWrong(), breakSting(), click()};
 }
 

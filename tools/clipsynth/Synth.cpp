@@ -24,8 +24,7 @@ double envelopeAt(const Envelope& e, double t, double duration) {
 double waveAt(Wave wave, double frequency, double t) {
   const double phase = frequency * t;
   switch (wave) {
-    case Wave::Sine:
-      return std::sin(TwoPi * phase);
+    case Wave::Sine: return std::sin(TwoPi * phase);
     case Wave::Triangle: {
       const double x = phase - std::floor(phase);
       return 4.0 * std::abs(x - 0.5) - 1.0;

@@ -54,8 +54,8 @@ CommandResult CMDHelper::RunCommand(const std::string& exePath, const std::strin
   return Run(exePath, param, SplitArguments(param), callback, isWait);
 }
 
-CommandResult CMDHelper::RunCMD(const std::string& param, const std::function<void()>& callback,
-                                bool /*isSilent*/, bool isWait) {
+CommandResult CMDHelper::RunCMD(const std::string& param, const std::function<void()>& callback, bool /*isSilent*/,
+                                bool isWait) {
   // The command line goes to the shell whole; splitting it would change its meaning.
   return Run(kShell, "-c " + param, {"-c", param}, callback, isWait);
 }

@@ -28,8 +28,8 @@ class CMDHelper {
                                   const std::function<void()>& callback, bool isSilent, bool isWait);
 
   // Runs `param` as one command line of the system shell: /bin/sh -c param.
-  static CommandResult RunCMD(const std::string& param, const std::function<void()>& callback,
-                              bool isSilent, bool isWait);
+  static CommandResult RunCMD(const std::string& param, const std::function<void()>& callback, bool isSilent,
+                              bool isWait);
 
  private:
   static CommandResult Run(const std::string& exePath, const std::string& logParam,

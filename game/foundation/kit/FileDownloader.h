@@ -38,8 +38,7 @@ class FileDownloader {
 
   // Returns at once. A download still running is cancelled first. Not to be called from the
   // callbacks.
-  void DownloadFile(std::string address, std::string location, ProgressCallback onProgress,
-                    DoneCallback onDone);
+  void DownloadFile(std::string address, std::string location, ProgressCallback onProgress, DoneCallback onDone);
   // Set after onDone has returned.
   bool DownloadCompleted() const { return _completed.load(std::memory_order_seq_cst); }
 

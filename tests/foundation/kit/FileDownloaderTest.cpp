@@ -53,7 +53,7 @@ class FileDownloaderTest : public ::testing::Test {
   std::string payload = std::string(300000, ' ');
   KitTempFolder folder;
   Seen seen;
-  LoopbackServer server;    // outlives the downloader's connection
+  LoopbackServer server;      // outlives the downloader's connection
   FileDownloader downloader;  // last: its worker is joined before the rest goes
 };
 

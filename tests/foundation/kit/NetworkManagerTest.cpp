@@ -26,8 +26,8 @@ class NetworkManagerTest : public ::testing::Test {
   NetworkManagerTest() {
     server.get("/body", [this](const httplib::Request& request, httplib::Response& response) {
       std::lock_guard lock(mutex);
-      userAgent = request.has_header("User-Agent") ? std::optional(request.get_header_value("User-Agent"))
-                                                   : std::nullopt;
+      userAgent =
+          request.has_header("User-Agent") ? std::optional(request.get_header_value("User-Agent")) : std::nullopt;
       response.set_content(body, "application/octet-stream");
     });
     {
@@ -75,7 +75,9 @@ TEST_F(NetworkManagerTest, DownloadsSendNoUserAgentAndKeepEveryByte) {
 }
 
 TEST_F(NetworkManagerTest, DownloadStringDecodesByTheByteOrderMark) {
-  setBody("\xFF\xFE" "h\0i\0\xF6\0"s);
+  setBody(
+      "\xFF\xFE"
+      "h\0i\0\xF6\0"s);
   const auto text = NetworkManager::DownloadString(server.url("/body"));
   EXPECT_EQ(text.value, "hi\xC3\xB6");
   const auto bytes = NetworkManager::DownloadBytes(server.url("/body"));

@@ -35,7 +35,10 @@ TEST(TextDecoding, ByteOrderMarkChoosesTheEncoding) {
 TEST(TextDecoding, MalformedUnitsBecomeReplacementCharacters) {
   const std::string replacement = "\xEF\xBF\xBD";
   // A lone high surrogate followed by "A", then a dangling odd byte.
-  EXPECT_EQ(DecodeText("\xFF\xFE"s + "\x00\xD8" "A\0" "B"s), replacement + "A" + replacement);
+  EXPECT_EQ(DecodeText("\xFF\xFE"s + "\x00\xD8"
+                                     "A\0"
+                                     "B"s),
+            replacement + "A" + replacement);
   // A code point beyond U+10FFFF.
   EXPECT_EQ(DecodeText("\0\0\xFE\xFF"s + "\0\x11\0\0"s), replacement);
 }
