@@ -72,8 +72,15 @@ std::int32_t Level::QuestionToDifficulty(int questionNumber) {
 
 void Level::LogLevel() const {
   engine::Log::log("====LEVEL====");
-  for (std::size_t i = 0; i < questions_.size(); ++i)
-    engine::Log::log("Q" + std::to_string(i) + " : [" + questions_[i].Difficulty + "] " + questions_[i].Question);
+  for (std::size_t i = 0; i < questions_.size(); ++i) {
+    std::string line = "Q";
+    line += std::to_string(i);
+    line += " : [";
+    line += questions_[i].Difficulty;
+    line += "] ";
+    line += questions_[i].Question;
+    engine::Log::log(line);
+  }
   engine::Log::log("====END====");
 }
 
