@@ -21,4 +21,14 @@ void appendCurlHeader(CurlSlistPtr& list, const char* line) {
   list.reset(grown);
 }
 
+void setTransferBasics(CURL* handle, const std::string& url, char* errorBuffer, long maxRedirects) {
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+}
+
 }  // namespace engine

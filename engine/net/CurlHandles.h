@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -24,6 +26,10 @@ using CurlMultiPtr = std::unique_ptr<CURLM, CurlMultiDeleter>;
 using CurlSlistPtr = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
 CurlEasyPtr makeCurlEasy();
+// What every transfer of ours sets: the address, no signals, redirects followed (at most
+// `maxRedirects`), TLS peer and host verified, errors written into `errorBuffer`
+// (CURL_ERROR_SIZE bytes, alive for the whole transfer).
+void setTransferBasics(CURL* handle, const std::string& url, char* errorBuffer, long maxRedirects = 8);
 
 // Appends one "Name: value" line, keeping ownership in `list`.
 void appendCurlHeader(CurlSlistPtr& list, const char* line);

@@ -35,13 +35,7 @@ HttpGetResult BlockingHttpGet(const std::string& url, double timeoutSeconds, std
   Transfer transfer{{}, std::move(shouldAbort)};
   char errorBuffer[CURL_ERROR_SIZE] = {};
   CURL* handle = easy.get();
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 8L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+  engine::setTransferBasics(handle, url, errorBuffer);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);

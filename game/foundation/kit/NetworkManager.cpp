@@ -25,12 +25,7 @@ TransferResult<std::string> NetworkManager::Download(const std::string& uri, std
   char errorBuffer[CURL_ERROR_SIZE] = {};
   const std::string agent(userAgent);
   CURL* handle = easy.get();
-  curl_easy_setopt(handle, CURLOPT_URL, uri.c_str());
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+  engine::setTransferBasics(handle, uri, errorBuffer);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &appendBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result.value);
   if (!agent.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
