@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GoldenImage.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -20,19 +22,6 @@ using engine::SystemLanguage;
 using Velquiz::State;
 
 const fs::path kGoldenFolder = fs::path(VELQUIZ_SOURCE_ASSETS) / ".." / "tests" / "screens" / "golden";
-
-// Pixels whose channels differ by more than `channelTolerance`, as a fraction of all. The
-// same measure and limits as the widget showcase's golden images in tests/ui.
-double differingFraction(const engine::PixelImage& a, const engine::PixelImage& b, int channelTolerance) {
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < a.rgba.size(); i += 4)
-    for (std::size_t k = 0; k < 4; ++k)
-      if (std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])) > channelTolerance) {
-        ++differing;
-        break;
-      }
-  return static_cast<double>(differing) / static_cast<double>(a.rgba.size() / 4);
-}
 
 // The question shown on every rung, so that the pictures do not follow the question bank.
 Velquiz::QuestionItem pinnedQuestion(SystemLanguage language) {
@@ -67,7 +56,8 @@ class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing:
     stateChanged = engine::connect(game().onStateChanged, [this](State state) {
       if (state == State::GAME) pinQuestion();
     });
-    questionChanged = engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { pinQuestion(); });
+    questionChanged =
+        engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { pinQuestion(); });
   }
   // As a player does, on the menu's dropdown, so that its caption follows too.
   void pickLanguage() {
@@ -89,32 +79,15 @@ class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing:
     auto items = answers();
     for (std::size_t i = 0; i < items.size() && i < texts.size(); ++i)
       items[i]->Initialize({i == 0, texts[i], Velquiz::UiController::GetLetter(static_cast<int>(i))});
-    if (auto panel = find("GameCanvas/PanelGameplay")->GetComponent<Velquiz::PanelGameplay>()) panel->UpdateTexts(question);
+    if (auto panel = find("GameCanvas/PanelGameplay")->GetComponent<Velquiz::PanelGameplay>())
+      panel->UpdateTexts(question);
   }
 
   void compareWithGolden(const std::string& screen) {
     const std::string name = screen + "_" + std::string(engine::ToString(GetParam()));
     auto actual = ui->capture();
     ASSERT_TRUE(actual) << name;
-    const fs::path golden = kGoldenFolder / (name + ".png");
-    if (std::getenv("VELQUIZ_UPDATE_GOLDEN")) {
-      ASSERT_TRUE(actual->savePng(golden));
-      std::cout << "golden image written: " << golden.string() << "\n";
-      return;
-    }
-    auto expected = engine::PixelImage::loadPng(golden);
-    ASSERT_TRUE(expected) << "no golden image " << golden << " (run with VELQUIZ_UPDATE_GOLDEN=1 to make it)";
-    ASSERT_EQ(actual->width, expected->width);
-    ASSERT_EQ(actual->height, expected->height);
-    // Anti-aliasing and font-version differences pass; a moved, resized, recoloured or
-    // retranslated widget does not.
-    const double fraction = differingFraction(*actual, *expected, 24);
-    if (fraction > 0.0002) {
-      const fs::path written = fs::temp_directory_path() / ("velquiz-" + name + "-actual.png");
-      actual->savePng(written);
-      ADD_FAILURE() << name << ": " << fraction * 100 << "% of the pixels differ from " << golden
-                    << "; this frame: " << written;
-    }
+    testing_support::ExpectMatchesGolden(*actual, kGoldenFolder / (name + ".png"), name);
   }
 
   engine::ScopedConnection stateChanged;
@@ -150,7 +123,8 @@ TEST_P(GoldenScreensTest, TheMenuQuestionLadderAndEndOfGameLookAsTheyDid) {
   compareWithGolden("endgame");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, GoldenScreensTest, ::testing::Values(SystemLanguage::English, SystemLanguage::Russian),
+INSTANTIATE_TEST_SUITE_P(Languages, GoldenScreensTest,
+                         ::testing::Values(SystemLanguage::English, SystemLanguage::Russian),
                          [](const ::testing::TestParamInfo<SystemLanguage>& language) {
                            return std::string(engine::ToString(language.param));
                          });

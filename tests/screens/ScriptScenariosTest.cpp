@@ -36,7 +36,8 @@ class ScriptScenariosTest : public screens_testing::ScreensTest, public ::testin
     stateChanged = engine::connect(game().onStateChanged, [this](State state) {
       if (state == State::GAME) rightAnswerOnA();
     });
-    questionChanged = engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { rightAnswerOnA(); });
+    questionChanged =
+        engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { rightAnswerOnA(); });
   }
   void rightAnswerOnA() {
     auto items = answers();
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"lost_game.script", {"shots/lost_game.png"}, State::GAME, 1000},
         Scenario{"take_money.script", {"shots/take_money_offer.png", "shots/take_money.png"}, State::MENU, 1000},
         Scenario{"statistics.script", {"shots/statistics.png"}, State::MENU, 0},
-        Scenario{"language_switch.script", {"shots/language_menu_ru.png", "shots/language_leave_ru.png"}, State::MENU, 100}),
+        Scenario{
+            "language_switch.script", {"shots/language_menu_ru.png", "shots/language_leave_ru.png"}, State::MENU, 100}),
     [](const ::testing::TestParamInfo<Scenario>& scenario) {
       std::string name = fs::path(scenario.param.script).stem().string();
       std::erase(name, '_');

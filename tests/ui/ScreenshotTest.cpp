@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GoldenImage.h"
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -66,41 +68,12 @@ TEST_F(ScreenshotTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_GT(log.countContaining("not written"), 0u);
 }
 
-// Pixels whose channels differ by more than `channelTolerance`, as a fraction of all.
-double differingFraction(const engine::PixelImage& a, const engine::PixelImage& b, int channelTolerance) {
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < a.rgba.size(); i += 4)
-    for (std::size_t k = 0; k < 4; ++k)
-      if (std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])) > channelTolerance) {
-        ++differing;
-        break;
-      }
-  return static_cast<double>(differing) / static_cast<double>(a.rgba.size() / 4);
-}
-
 class GoldenTest : public SoftwareTest {
  protected:
   void compareWithGolden(const std::string& name) {
     auto actual = ui.capture();
     ASSERT_TRUE(actual);
-    const fs::path golden = kGoldenFolder / (name + ".png");
-    if (std::getenv("VELQUIZ_UPDATE_GOLDEN")) {
-      ASSERT_TRUE(actual->savePng(golden));
-      GTEST_SKIP() << "golden image written: " << golden;
-    }
-    auto expected = engine::PixelImage::loadPng(golden);
-    ASSERT_TRUE(expected) << "no golden image " << golden << " (run with VELQUIZ_UPDATE_GOLDEN=1 to make it)";
-    ASSERT_EQ(actual->width, expected->width);
-    ASSERT_EQ(actual->height, expected->height);
-    // Small rasterisation differences (font versions) are tolerated; a moved, resized or
-    // recoloured widget is not.
-    const double fraction = differingFraction(*actual, *expected, 24);
-    if (fraction > 0.0002) {
-      const fs::path written = fs::temp_directory_path() / ("velquiz-" + name + "-actual.png");
-      actual->savePng(written);
-      ADD_FAILURE() << name << ": " << fraction * 100 << "% of the pixels differ from " << golden
-                    << "; this frame: " << written;
-    }
+    testing_support::ExpectMatchesGolden(*actual, kGoldenFolder / (name + ".png"), name);
   }
 };
 
