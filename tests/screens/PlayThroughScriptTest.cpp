@@ -15,26 +15,8 @@ const fs::path kScripts = fs::path(VELQUIZ_SOURCE_ASSETS) / ".." / "tests" / "sc
 
 // Runs the play-through scripts on the shipped scene. The order of the answers is random, so
 // the fixture moves the right answer onto A whenever a question screen is built.
-class PlayThroughScriptTest : public screens_testing::ScreensTest {
+class PlayThroughScriptTest : public screens_testing::RightAnswerOnATest {
  protected:
-  PlayThroughScriptTest() {
-    // Subscribed after the screens, so these run once the buttons exist.
-    stateChanged = engine::connect(game().onStateChanged, [this](State state) {
-      if (state == State::GAME) rightAnswerOnA();
-    });
-    questionChanged =
-        engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { rightAnswerOnA(); });
-  }
-  void rightAnswerOnA() {
-    auto items = answers();
-    const int correct = correctIndex();
-    if (correct <= 0) return;
-    auto first = items[0]->answerParameter();
-    auto right = items[static_cast<std::size_t>(correct)]->answerParameter();
-    std::swap(first.letter, right.letter);
-    items[0]->Initialize(right);
-    items[static_cast<std::size_t>(correct)]->Initialize(first);
-  }
   void runScript(const std::string& name) {
     const auto failure = runner.runFile(kScripts / name);
     EXPECT_FALSE(failure) << name << ":" << failure->line << ": " << failure->message;
@@ -43,8 +25,6 @@ class PlayThroughScriptTest : public screens_testing::ScreensTest {
     EXPECT_EQ(game().state(), State::MENU);
     EXPECT_EQ(game().playerStats().earnedCredits(), 100);
   }
-  engine::ScopedConnection stateChanged;
-  engine::ScopedConnection questionChanged;
 };
 
 TEST_F(PlayThroughScriptTest, WithTheMouse) { runScript("play_through.script"); }

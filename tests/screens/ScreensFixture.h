@@ -14,6 +14,7 @@
 #include "engine/ui/UiRuntime.h"
 #include "engine/ui/UiScript.h"
 #include "game/core/GameplayController.h"
+#include "game/core/Level.h"
 #include "game/screens/AnswerItem.h"
 #include "game/screens/UiController.h"
 #include "support/HeadlessWorld.h"
@@ -93,6 +94,34 @@ class ScreensTest : public testing_support::HeadlessWorldTest {
   engine::SoftwareRenderer renderer;
   std::unique_ptr<engine::UiRuntime> ui;
   engine::UiScriptRunner runner;
+};
+
+// For scripts, which cannot know where the right answer is: it is moved onto A whenever a
+// question screen is built, so a script wins by answering A and loses by answering B.
+class RightAnswerOnATest : public ScreensTest {
+ protected:
+  RightAnswerOnATest() {
+    // Subscribed after the screens, so these run once the buttons exist.
+    stateChanged_ = engine::connect(game().onStateChanged, [this](Velquiz::State state) {
+      if (state == Velquiz::State::GAME) rightAnswerOnA();
+    });
+    questionChanged_ =
+        engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { rightAnswerOnA(); });
+  }
+
+ private:
+  void rightAnswerOnA() {
+    auto items = answers();
+    const int correct = correctIndex();
+    if (correct <= 0) return;
+    auto first = items[0]->answerParameter();
+    auto right = items[static_cast<std::size_t>(correct)]->answerParameter();
+    std::swap(first.letter, right.letter);
+    items[0]->Initialize(right);
+    items[static_cast<std::size_t>(correct)]->Initialize(first);
+  }
+  engine::ScopedConnection stateChanged_;
+  engine::ScopedConnection questionChanged_;
 };
 
 }  // namespace screens_testing

@@ -29,26 +29,8 @@ std::ostream& operator<<(std::ostream& out, const Scenario& scenario) { return o
 
 // Plays a scenario script on the shipped scene. Answer order is random, so the right answer
 // is moved onto A whenever a question screen is built; a script loses by answering B.
-class ScriptScenariosTest : public screens_testing::ScreensTest, public ::testing::WithParamInterface<Scenario> {
+class ScriptScenariosTest : public screens_testing::RightAnswerOnATest, public ::testing::WithParamInterface<Scenario> {
  protected:
-  ScriptScenariosTest() {
-    // Subscribed after the screens, so these run once the buttons exist.
-    stateChanged = engine::connect(game().onStateChanged, [this](State state) {
-      if (state == State::GAME) rightAnswerOnA();
-    });
-    questionChanged =
-        engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { rightAnswerOnA(); });
-  }
-  void rightAnswerOnA() {
-    auto items = answers();
-    const int correct = correctIndex();
-    if (correct <= 0) return;
-    auto first = items[0]->answerParameter();
-    auto right = items[static_cast<std::size_t>(correct)]->answerParameter();
-    std::swap(first.letter, right.letter);
-    items[0]->Initialize(right);
-    items[static_cast<std::size_t>(correct)]->Initialize(first);
-  }
   // Into the data folder, or into VELQUIZ_SCREENSHOTS (when set) for a person to look at.
   fs::path shotPath(const std::string& name) const {
     const char* folder = std::getenv("VELQUIZ_SCREENSHOTS");
@@ -66,9 +48,6 @@ class ScriptScenariosTest : public screens_testing::ScreensTest, public ::testin
       if (step.verb == "screenshot") step.args[0] = shotPath(step.args[0]).string();
     return parsed.steps;
   }
-
-  engine::ScopedConnection stateChanged;
-  engine::ScopedConnection questionChanged;
 };
 
 TEST_P(ScriptScenariosTest, PlaysThroughAndLeavesItsScreenshots) {
