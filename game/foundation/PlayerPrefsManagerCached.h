@@ -26,8 +26,6 @@ class PlayerPrefsManagerCached {
   static void DeleteAll();
 
  private:
-  static std::string Key_(std::string_view keyExternal);
-
   static const std::string _prefix;
   static const bool _isPrefixSet;
   static std::map<std::string, bool, std::less<>> _cacheBools;
