@@ -25,6 +25,15 @@ foreach(line "Exec=velquiz" "Icon=velquiz" "Type=Application")
   endif()
 endforeach()
 
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${prefix}/share/applications/velquiz.desktop
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the .desktop entry is not valid:\n${out}${err}")
+  endif()
+endif()
+
 set(elsewhere ${WORK_DIR}/elsewhere)
 file(MAKE_DIRECTORY ${elsewhere})
 function(play language data out_var err_var rc_var)
