@@ -41,10 +41,9 @@ struct FreedesktopNotifier::Library {
   ObjectUnref unref = nullptr;
   ErrorFree errorFree = nullptr;
 
+  // The library stays loaded: GLib's bus worker thread may still run its code.
   ~Library() {
-    if (!handle) return;
-    if (uninit) uninit();
-    ::dlclose(handle);
+    if (handle && uninit) uninit();
   }
 };
 
