@@ -76,9 +76,9 @@ void PushController::OnApplicationFocus(bool hasFocus) {
 
 void PushController::CleanUp() {
   if (!notifications->IsFirstDelivered()) {
-    // A series fires in id order, so an id that is no longer pending below one that still is
-    // has fired (delivered, or delivered and swiped away). Ids past the series are never
-    // pending and say nothing.
+    // A delivered id was received. A series fires in id order, so an id that is no longer
+    // pending below one that still is has fired too (and was swiped away). Ids past the
+    // series are never pending and say nothing.
     bool gone = false;
     bool firstDelivered = false;
     for (int n = 0; n < EXAMINED_IDS && !firstDelivered; ++n) {
@@ -87,6 +87,7 @@ void PushController::CleanUp() {
         firstDelivered = gone;
       } else {
         gone = true;
+        firstDelivered = status == NotificationStatus::Delivered;
       }
     }
     if (!firstDelivered) {

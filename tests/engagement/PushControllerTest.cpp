@@ -179,15 +179,26 @@ TEST_F(PushControllerTest, OnceTheFirstIsReceivedLaterSeriesStartAtTheLongInterv
 }
 
 TEST_F(PushControllerTest, WhatFellDueWhileClosedIsReportedAndCountsAsReceived) {
-  start("2027-03-01T09:00:00Z");
-  leave();
-  restart();
-  jumpBy(30);  // closed until 15:00 the next day: only the first (14:00) has fallen due
-  loadWith({object("PushController", "PushController")});
-  EXPECT_TRUE(log.contains("LocalNotifications: 1 fell due while the game was closed"));
-  ASSERT_EQ(package().deliveredWhileClosed().size(), 1u);
-  EXPECT_EQ(package().deliveredWhileClosed()[0].id, 0);
-  EXPECT_TRUE(PushController::instance()->notifications->IsFirstDelivered());
+  struct Case {
+    double closedHours;
+    std::size_t fellDue;
+  };
+  // Until 15:00 the next day only the first (14:00) has fallen due; after 60 days, all 20.
+  for (const Case c : {Case{30, 1}, Case{60 * 24, 20}}) {
+    SCOPED_TRACE(c.closedHours);
+    engine::PreferenceStore::instance().deleteKey("p0_d");
+    start("2027-03-01T09:00:00Z");
+    leave();
+    restart();
+    jumpBy(c.closedHours);
+    loadWith({object("PushController", "PushController")});
+    EXPECT_TRUE(
+        log.contains("LocalNotifications: " + std::to_string(c.fellDue) + " fell due while the game was closed"));
+    ASSERT_EQ(package().deliveredWhileClosed().size(), c.fellDue);
+    EXPECT_EQ(package().deliveredWhileClosed()[0].id, 0);
+    EXPECT_TRUE(PushController::instance()->notifications->IsFirstDelivered());
+    restart();
+  }
 }
 
 }  // namespace
