@@ -38,7 +38,7 @@ bool NotificationData::IsFirstDelivered() const {
   return engine::PreferenceStore::instance().getInt(KeyDelivered(), 0) == 1;
 }
 
-void NotificationData::setIsFirstDelivered(bool value) const {
+void NotificationData::setIsFirstDelivered(bool value) {
   engine::PreferenceStore::instance().setInt(KeyDelivered(), value ? 1 : 0);
 }
 
@@ -46,7 +46,7 @@ engine::DateTime NotificationData::TimeSchedulled() const {
   return PlayerPrefsManager::GetDateTime(KeyTimeSchedulled(), engine::WallClock::LocalNow());
 }
 
-void NotificationData::setTimeSchedulled(engine::DateTime value) const {
+void NotificationData::setTimeSchedulled(engine::DateTime value) {
   PlayerPrefsManager::SetDateTime(KeyTimeSchedulled(), value);
   PlayerPrefsManager::Save();
 }

@@ -34,10 +34,10 @@ struct NotificationData {
 
   // The player has received the first notification of a series: "p" + id + "_d", 1 or 0.
   bool IsFirstDelivered() const;
-  void setIsFirstDelivered(bool value) const;
+  void setIsFirstDelivered(bool value);
   // Local time, through the preference wrappers under "p" + id + "_stime"; now when missing.
   engine::DateTime TimeSchedulled() const;
-  void setTimeSchedulled(engine::DateTime value) const;
+  void setTimeSchedulled(engine::DateTime value);
 
   std::string KeyDelivered() const { return "p" + std::to_string(id) + "_d"; }
   std::string KeyTimeSchedulled() const { return "p" + std::to_string(id) + "_stime"; }
