@@ -26,6 +26,10 @@ struct CommandLine {
   std::optional<std::string> script;
   std::optional<int> autoplay;
   double botAccuracy = 0.8;
+  // The wall clock's start (ISO 8601 with Z or an offset); it then follows the run's clock.
+  std::optional<std::string> now;
+  // How the social login answers without its dialog: ok, cancel or fail.
+  std::optional<std::string> socialLogin;
   WindowSize size;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/velquiz/Autoplay.h"
 #include "app/velquiz/CommandLine.h"
+#include "app/velquiz/EngagementSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
@@ -119,6 +120,7 @@ int runScene(const velquiz_app::CommandLine& options, engine::World& world, engi
 
 int runHeadless(const velquiz_app::CommandLine& options) {
   engine::World world(std::make_unique<engine::SimulatedClock>());
+  velquiz_app::EngagementSetup engagement(options, world, false);
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
   if (!loadScene(world, options.scene)) return kCannotStart;
@@ -149,6 +151,7 @@ int runWindow(const velquiz_app::CommandLine& options) {
     clock = std::make_unique<engine::RealClock>();
   }
   engine::World world(std::move(clock));
+  velquiz_app::EngagementSetup engagement(options, world, true);
   engine::UiRuntime ui(world, *window);
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });

@@ -18,6 +18,7 @@ class UiRuntime;
 //   tap X Y                 tap a screen point in pixels (y down)
 //   key NAME                press and release a key (Escape, Return, A, ...)
 //   screenshot FILE         write the current frame as PNG
+//   focus off | focus on    the app loses or regains focus (sent at once)
 //   expect-active PATH      fails unless the object exists and is active in the hierarchy
 //   expect-inactive PATH    fails when the object exists and is active
 //   expect-text PATH TEXT   fails unless the object's text (or its first text child's) is TEXT

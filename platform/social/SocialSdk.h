@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::social {
+
+struct AccessToken {
+  std::string tokenString;
+  std::string userId;
+};
+
+// The outcome of a login: a token on success; none when cancelled or failed.
+struct LoginResult {
+  std::optional<AccessToken> accessToken;
+  bool cancelled = false;
+  std::string error;  // empty unless the login failed
+};
+
+// The social network's SDK: initialisation, app activation, app events and login.
+// Main thread only; callbacks come on the main thread.
+class SocialSdk {
+ public:
+  virtual ~SocialSdk() = default;
+
+  virtual bool IsInitialized() const = 0;
+  virtual void Init(std::function<void()> onInitComplete) = 0;
+  virtual void ActivateApp() = 0;
+  virtual void LogAppEvent(std::string_view name, const std::map<std::string, std::string>& parameters) = 0;
+  virtual void LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                        std::function<void(const LoginResult&)> callback) = 0;
+
+  // The SDK of this run: the installed one, else the desktop one made on first use.
+  static SocialSdk& current();
+  static void install(std::unique_ptr<SocialSdk> sdk);
+  static void reset();
+};
+
+}  // namespace platform::social
