@@ -51,6 +51,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--bot-accuracy", out.botAccuracy, "Chance that the --autoplay bot answers correctly, 0 to 1")
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
+  app.add_option("--fake-interfaces", out.fakeInterfaces,
+                 "Network interfaces to report instead of the machine's, by name: tun0,eth0 (\"\" for none)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -27,6 +27,7 @@ struct CommandLine {
   std::optional<int> autoplay;
   double botAccuracy = 0.8;
   WindowSize size;
+  std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
 };
 
 // Parses argv; on --help or an error prints to the console and returns the exit code to use.

@@ -9,6 +9,7 @@
 
 #include "app/velquiz/Autoplay.h"
 #include "app/velquiz/CommandLine.h"
+#include "app/velquiz/ServersSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
@@ -55,7 +56,7 @@ bool applyOverrides(const velquiz_app::CommandLine& options) {
     engine::DeviceInfo::setSystemLanguage(*language);
   }
   if (options.seed) engine::Random::initState(*options.seed);
-  return true;
+  return velquiz_app::SetUpServerStandIns(options);
 }
 
 // A scene file given by its path, or else a scene asset.
@@ -121,6 +122,7 @@ int runHeadless(const velquiz_app::CommandLine& options) {
   engine::World world(std::make_unique<engine::SimulatedClock>());
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
+  velquiz_app::PaceNetworkWithRealTime(world);
   if (!loadScene(world, options.scene)) return kCannotStart;
   return runScene(
       options, world, ui, [&] { world.advance(1.0); }, false);
@@ -149,6 +151,7 @@ int runWindow(const velquiz_app::CommandLine& options) {
     clock = std::make_unique<engine::RealClock>();
   }
   engine::World world(std::move(clock));
+  if (options.script || options.autoplay) velquiz_app::PaceNetworkWithRealTime(world);
   engine::UiRuntime ui(world, *window);
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });
