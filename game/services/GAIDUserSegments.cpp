@@ -129,7 +129,7 @@ engine::Routine GAIDUserSegments::SendRequest(std::string uri, engine::WebHeader
   request.setHeader("Content-Type", "application/json");
   for (auto& [name, value] : headers) request.setHeader(name, value);
   auto operation = engine::WebRequests::send(std::move(request));
-  co_await engine::WaitUntil{[operation] { return operation->isDone(); }};
+  while (!operation->isDone()) co_await engine::NextFrame{};
   const auto& result = operation->result();
   if (result.status == engine::WebRequestStatus::ConnectionError) {
     Log("Error while sending: " + result.error);
@@ -193,7 +193,7 @@ void GAIDUserSegments::GeneratePlacement() {
 }
 
 engine::Routine GAIDUserSegments::ShowBannerWhenAdsReady() {
-  co_await engine::WaitUntil{[] { return adsHooks.IsInitialized && adsHooks.IsInitialized(); }};
+  while (!(adsHooks.IsInitialized && adsHooks.IsInitialized())) co_await engine::NextFrame{};
   if (adsHooks.ShowBannerForced) adsHooks.ShowBannerForced();
 }
 

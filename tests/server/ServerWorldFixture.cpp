@@ -61,12 +61,24 @@ void ServerWorldTest::setInterfaces(std::vector<std::string> names) {
   engine::NetworkInterfaces::setOverride(std::move(interfaces));
 }
 
+namespace {
+
+// As the scene builds it: the log switch is set before the object wakes up.
+template <typename T>
+void addLogging(engine::World& world, const char* name) {
+  auto object = world.CreateGameObject(name);
+  object->SetActive(false);
+  object->AddComponent<T>()->isLog = true;
+  object->SetActive(true);
+}
+
+}  // namespace
+
 void ServerWorldTest::addServices(bool vpn, bool segments) {
   world().CreateGameObject("MobileNativePopupsController")->AddComponent<Velquiz::MobileNativePopupsController>();
-  world().CreateGameObject("GAIDGetter")->AddComponent<Velquiz::GAIDGetter>()->isLog = true;
-  if (vpn) world().CreateGameObject("VpnCheckerController")->AddComponent<Velquiz::VpnCheckerController>()->isLog = true;
-  if (segments)
-    world().CreateGameObject("GAIDUserSegments")->AddComponent<Velquiz::GAIDUserSegments>()->isLog = true;
+  addLogging<Velquiz::GAIDGetter>(world(), "GAIDGetter");
+  if (vpn) addLogging<Velquiz::VpnCheckerController>(world(), "VpnCheckerController");
+  if (segments) addLogging<Velquiz::GAIDUserSegments>(world(), "GAIDUserSegments");
 }
 
 void ServerWorldTest::pressPopup(std::size_t button) {
