@@ -28,17 +28,17 @@ void VelquizServer::setUpAdmin() {
   admin_.Get("/faults", [faultsJson](const httplib::Request&, httplib::Response& response) {
     sendJson(response, faultsJson());
   });
-  // POST /faults?set=ENDPOINT=FAULT (repeatable): all or nothing.
+  // POST /faults?ENDPOINT=FAULT&...: all or nothing.
   admin_.Post("/faults", [this, faultsJson](const httplib::Request& request, httplib::Response& response) {
     std::vector<std::pair<Endpoint, Fault>> changes;
-    for (std::size_t i = 0; i < request.get_param_value_count("set"); ++i) {
-      const std::string text = request.get_param_value("set", i);
-      auto change = ParseEndpointFault(text);
-      if (!change) {
-        sendJson(response, {{"error", "not ENDPOINT=FAULT: " + text}}, 400);
+    for (const auto& [name, value] : request.params) {
+      auto endpoint = ParseEndpoint(name);
+      auto fault = ParseFault(value);
+      if (!endpoint || !fault) {
+        sendJson(response, {{"error", "not ENDPOINT=FAULT: " + name + "=" + value}}, 400);
         return;
       }
-      changes.push_back(*change);
+      changes.emplace_back(*endpoint, *fault);
     }
     for (const auto& [endpoint, fault] : changes) setFault(endpoint, fault);
     sendJson(response, faultsJson());

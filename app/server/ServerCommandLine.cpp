@@ -26,7 +26,7 @@ std::optional<int> ParseServerCommandLine(int argc, char** argv, ServerCommandLi
       "Faults (--fault ENDPOINT=FAULT, or at run time on the admin port):\n"
       "  none, down, slow:SECONDS, status:CODE, garbage, truncated, tls\n"
       "Admin port (127.0.0.1 only, plain HTTP):\n"
-      "  GET /faults   POST /faults?set=vpn=slow:12   POST /allow?gaid=ID&allowed=false\n"
+      "  GET /faults   POST /faults?vpn=slow:12&stats=none   POST /allow?gaid=ID&allowed=false\n"
       "  GET /requests?limit=N&endpoint=E   GET /settings\n"
       "Every request is stored in the SQLite table `requests` (time, endpoint, method, path,\n"
       "query, headers, body, status) of DATA_DIR/requests.sqlite; the TLS certificates (a local\n"

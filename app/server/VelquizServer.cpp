@@ -161,6 +161,11 @@ void VelquizServer::waitSlow(Endpoint endpoint, int seconds) {
 }
 
 void VelquizServer::serve(Endpoint endpoint, const httplib::Request& request, httplib::Response& response) {
+  struct Counted {
+    std::atomic<int>& count;
+    explicit Counted(std::atomic<int>& c) : count(c) { ++count; }
+    ~Counted() { --count; }
+  } counted(inFlight_);
   const Fault fault = faults_.get(endpoint);
   if (fault.kind == Fault::Kind::Slow) waitSlow(endpoint, fault.value);
   Answer a = answer(endpoint, request);

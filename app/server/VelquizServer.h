@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -55,6 +56,8 @@ class VelquizServer {
   ServiceState& services() { return services_; }
 
   Fault fault(Endpoint endpoint) const { return faults_.get(endpoint); }
+  // Requests being answered right now (held by a slow fault, for one).
+  int inFlight() const { return inFlight_.load(); }
   void setFault(Endpoint endpoint, Fault fault);
 
   // The game's settings that point it at this server (merged over its own settings file).
@@ -86,6 +89,7 @@ class VelquizServer {
   int adminPort_ = 0;
   std::thread adminThread_;
 
+  std::atomic<int> inFlight_{0};
   std::mutex waitMutex_;
   std::condition_variable waitChanged_;
   bool stopping_ = false;
