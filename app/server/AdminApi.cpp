@@ -7,9 +7,8 @@ namespace velquiz_server {
 namespace {
 
 nlohmann::json toJson(const StoredRequest& r) {
-  return {{"id", r.id},         {"time", r.time},     {"endpoint", r.endpoint}, {"method", r.method},
-          {"path", r.path},     {"query", r.query},   {"headers", r.headers},   {"body", r.body},
-          {"status", r.status}};
+  return {{"id", r.id},       {"time", r.time},       {"endpoint", r.endpoint}, {"method", r.method}, {"path", r.path},
+          {"query", r.query}, {"headers", r.headers}, {"body", r.body},         {"status", r.status}};
 }
 
 void sendJson(httplib::Response& response, const nlohmann::json& value, int status = 200) {
@@ -25,9 +24,8 @@ void VelquizServer::setUpAdmin() {
     for (const Endpoint e : kEndpoints) table[std::string(ToString(e))] = ToString(faults_.get(e));
     return table;
   };
-  admin_.Get("/faults", [faultsJson](const httplib::Request&, httplib::Response& response) {
-    sendJson(response, faultsJson());
-  });
+  admin_.Get("/faults",
+             [faultsJson](const httplib::Request&, httplib::Response& response) { sendJson(response, faultsJson()); });
   // POST /faults?ENDPOINT=FAULT&...: all or nothing.
   admin_.Post("/faults", [this, faultsJson](const httplib::Request& request, httplib::Response& response) {
     std::vector<std::pair<Endpoint, Fault>> changes;
@@ -64,9 +62,8 @@ void VelquizServer::setUpAdmin() {
     for (const auto& r : store_->last(limit, endpoint)) list.push_back(toJson(r));
     sendJson(response, list);
   });
-  admin_.Get("/settings", [this](const httplib::Request&, httplib::Response& response) {
-    sendJson(response, gameSettings());
-  });
+  admin_.Get("/settings",
+             [this](const httplib::Request&, httplib::Response& response) { sendJson(response, gameSettings()); });
 }
 
 }  // namespace velquiz_server

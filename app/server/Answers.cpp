@@ -18,7 +18,8 @@ Answer envelope(int code, const char* status, nlohmann::json data) {
 
 Answer StatsAnswer(const httplib::Request& request) {
   if (request.method != "GET" || request.path != "/games/progress") return notFound();
-  if (!request.has_param("game_id") || !request.has_param("gaid")) return {400, R"({"status":"missing game_id or gaid"})"};
+  if (!request.has_param("game_id") || !request.has_param("gaid"))
+    return {400, R"({"status":"missing game_id or gaid"})"};
   return {200, R"({"status":"ok"})"};
 }
 
@@ -37,8 +38,9 @@ Answer SegmentsAnswer(const httplib::Request& request, ServiceState& state) {
     if (!state.titleId().empty() && request.get_param_value("TitleId") != state.titleId())
       return envelope(400, "BadRequest", nullptr);
     const auto login = state.login(customId);
-    return envelope(200, "OK",
-                    {{"SessionTicket", login.ticket}, {"PlayFabId", login.playerId}, {"NewlyCreated", login.newlyCreated}});
+    return envelope(
+        200, "OK",
+        {{"SessionTicket", login.ticket}, {"PlayFabId", login.playerId}, {"NewlyCreated", login.newlyCreated}});
   }
   if (request.path == "/Client/GetPlayerSegments") {
     const auto player = state.playerOfTicket(request.get_header_value("X-Authorization"));

@@ -4,14 +4,10 @@ namespace velquiz_server {
 
 std::string_view ToString(Endpoint endpoint) {
   switch (endpoint) {
-    case Endpoint::Stats:
-      return "stats";
-    case Endpoint::Vpn:
-      return "vpn";
-    case Endpoint::Segments:
-      return "segments";
-    case Endpoint::Config:
-      return "config";
+    case Endpoint::Stats: return "stats";
+    case Endpoint::Vpn: return "vpn";
+    case Endpoint::Segments: return "segments";
+    case Endpoint::Config: return "config";
   }
   return "?";
 }

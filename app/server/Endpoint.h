@@ -16,7 +16,7 @@ enum class Endpoint {
 };
 
 inline constexpr std::array<Endpoint, 4> kEndpoints{Endpoint::Stats, Endpoint::Vpn, Endpoint::Segments,
-                                                   Endpoint::Config};
+                                                    Endpoint::Config};
 
 // "stats", "vpn", "segments", "config".
 std::string_view ToString(Endpoint endpoint);

@@ -12,9 +12,9 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {Fault::Kind::None, "none", false},        {Fault::Kind::Down, "down", false},
-    {Fault::Kind::Slow, "slow", true},         {Fault::Kind::Status, "status", true},
-    {Fault::Kind::Garbage, "garbage", false},  {Fault::Kind::Truncated, "truncated", false},
+    {Fault::Kind::None, "none", false},       {Fault::Kind::Down, "down", false},
+    {Fault::Kind::Slow, "slow", true},        {Fault::Kind::Status, "status", true},
+    {Fault::Kind::Garbage, "garbage", false}, {Fault::Kind::Truncated, "truncated", false},
     {Fault::Kind::Tls, "tls", false},
 };
 
@@ -22,7 +22,8 @@ constexpr KindName kKinds[] = {
 
 std::string ToString(const Fault& fault) {
   for (const auto& k : kKinds)
-    if (k.kind == fault.kind) return k.hasValue ? std::string(k.name) + ":" + std::to_string(fault.value) : std::string(k.name);
+    if (k.kind == fault.kind)
+      return k.hasValue ? std::string(k.name) + ":" + std::to_string(fault.value) : std::string(k.name);
   return "none";
 }
 

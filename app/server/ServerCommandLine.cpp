@@ -64,9 +64,8 @@ std::optional<int> ParseServerCommandLine(int argc, char** argv, ServerCommandLi
   app.add_option("--game-settings", out.gameSettings, "The game settings the written file starts from")
       ->capture_default_str();
   std::size_t show = 0;
-  auto* showOption = app.add_option("--show", show, "Print the last N stored requests and exit")
-                         ->expected(0, 1)
-                         ->default_str("20");
+  auto* showOption =
+      app.add_option("--show", show, "Print the last N stored requests and exit")->expected(0, 1)->default_str("20");
   std::optional<std::string> showEndpoint;
   app.add_option("--endpoint", showEndpoint, "With --show: only the requests of one endpoint");
 

@@ -35,8 +35,7 @@ std::string headersOf(const httplib::Request& request) {
 
 }  // namespace
 
-VelquizServer::VelquizServer(ServerOptions options)
-    : options_(std::move(options)), services_(options_.services) {}
+VelquizServer::VelquizServer(ServerOptions options) : options_(std::move(options)), services_(options_.services) {}
 
 std::unique_ptr<VelquizServer> VelquizServer::start(ServerOptions options, std::string& error) {
   if (options.dataDir.empty()) {
@@ -67,11 +66,11 @@ std::unique_ptr<VelquizServer> VelquizServer::start(ServerOptions options, std::
 
   for (const Endpoint endpoint : kEndpoints) {
     auto* raw = server.get();
-    auto listener = std::make_unique<Listener>(
-        endpoint, server->certificates_, server->faults_,
-        [raw, endpoint](const httplib::Request& request, httplib::Response& response) {
-          raw->serve(endpoint, request, response);
-        });
+    auto listener =
+        std::make_unique<Listener>(endpoint, server->certificates_, server->faults_,
+                                   [raw, endpoint](const httplib::Request& request, httplib::Response& response) {
+                                     raw->serve(endpoint, request, response);
+                                   });
     if (!listener->open(o.host, o.ports[static_cast<std::size_t>(endpoint)], error)) return nullptr;
     server->ports_[static_cast<std::size_t>(endpoint)] = listener->port();
     // Down from the start: the port is chosen, then closed until the fault is cleared.
@@ -142,14 +141,10 @@ nlohmann::json VelquizServer::gameSettings() const {
 
 Answer VelquizServer::answer(Endpoint endpoint, const httplib::Request& request) {
   switch (endpoint) {
-    case Endpoint::Stats:
-      return StatsAnswer(request);
-    case Endpoint::Vpn:
-      return VpnAnswer(request, services_);
-    case Endpoint::Segments:
-      return SegmentsAnswer(request, services_);
-    case Endpoint::Config:
-      return ConfigAnswer(request, remoteConfig_);
+    case Endpoint::Stats: return StatsAnswer(request);
+    case Endpoint::Vpn: return VpnAnswer(request, services_);
+    case Endpoint::Segments: return SegmentsAnswer(request, services_);
+    case Endpoint::Config: return ConfigAnswer(request, remoteConfig_);
   }
   return {404, ""};
 }
@@ -170,14 +165,9 @@ void VelquizServer::serve(Endpoint endpoint, const httplib::Request& request, ht
   if (fault.kind == Fault::Kind::Slow) waitSlow(endpoint, fault.value);
   Answer a = answer(endpoint, request);
   switch (fault.kind) {
-    case Fault::Kind::Status:
-      a = {fault.value, R"({"error":"status from the fault switch"})"};
-      break;
-    case Fault::Kind::Garbage:
-      a = {200, std::string(kGarbage), "text/plain"};
-      break;
-    default:
-      break;
+    case Fault::Kind::Status: a = {fault.value, R"({"error":"status from the fault switch"})"}; break;
+    case Fault::Kind::Garbage: a = {200, std::string(kGarbage), "text/plain"}; break;
+    default: break;
   }
   response.status = a.status;
   if (fault.kind == Fault::Kind::Truncated) {

@@ -11,8 +11,8 @@ namespace {
 
 int showRequests(const velquiz_server::ServerCommandLine& options) {
   std::string error;
-  const auto database = options.server.database.empty() ? options.server.dataDir / "requests.sqlite"
-                                                        : options.server.database;
+  const auto database =
+      options.server.database.empty() ? options.server.dataDir / "requests.sqlite" : options.server.database;
   auto store = velquiz_server::RequestStore::open(database, error);
   if (!store) {
     std::fprintf(stderr, "velquiz-server: cannot open %s: %s\n", database.c_str(), error.c_str());

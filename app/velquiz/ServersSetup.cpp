@@ -21,7 +21,8 @@ bool SetUpServerStandIns(const CommandLine& options) {
                                 std::make_shared<platform::android::AndroidPlayer>());
   engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,
                                 std::make_shared<platform::android::PackageManager>());
-  engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS, std::make_shared<platform::gaid::DesktopGaidPlugin>());
+  engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS,
+                                std::make_shared<platform::gaid::DesktopGaidPlugin>());
   if (options.fakeInterfaces) {
     std::vector<engine::NetworkInterface> interfaces;
     std::stringstream names(*options.fakeInterfaces);

@@ -76,8 +76,9 @@ std::string GAIDUserSegments::Segment::NameValue() const {
 }
 
 std::string GAIDUserSegments::URI_SESSION_TICKET() {
-  return engine::Settings::getString(HOST_SETTING) + "/Client/LoginWithCustomID?CreateAccount=true&CustomId=" +
-         std::string(kGaidPlaceholder) + "&TitleId=" + engine::EscapeURL(engine::Settings::getString(TITLE_ID_SETTING));
+  return engine::Settings::getString(HOST_SETTING) +
+         "/Client/LoginWithCustomID?CreateAccount=true&CustomId=" + std::string(kGaidPlaceholder) +
+         "&TitleId=" + engine::EscapeURL(engine::Settings::getString(TITLE_ID_SETTING));
 }
 
 std::string GAIDUserSegments::URI_SERVER_DATA() {

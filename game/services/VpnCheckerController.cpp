@@ -56,13 +56,15 @@ bool VpnCheckerController::isInternetConnectionAvailable() { return engine::Netw
 
 bool VpnCheckerController::IsVpnInterfacePresent() {
   const auto interfaces = engine::NetworkInterfaces::list();
-  return std::any_of(interfaces.begin(), interfaces.end(),
-                     [](const engine::NetworkInterface& i) { return i.name.find(TUNNEL_INTERFACE) != std::string::npos; });
+  return std::any_of(interfaces.begin(), interfaces.end(), [](const engine::NetworkInterface& i) {
+    return i.name.find(TUNNEL_INTERFACE) != std::string::npos;
+  });
 }
 
 std::string VpnCheckerController::BuildRequestUri(const std::string& gaid) {
-  return engine::Settings::getString(HOST_SETTING) + "/c/s?package=" +
-         engine::EscapeURL(engine::DeviceInfo::packageIdentifier()) + "&gaid=" + engine::EscapeURL(gaid);
+  return engine::Settings::getString(HOST_SETTING) +
+         "/c/s?package=" + engine::EscapeURL(engine::DeviceInfo::packageIdentifier()) +
+         "&gaid=" + engine::EscapeURL(gaid);
 }
 
 void VpnCheckerController::AwakeSingleton() {

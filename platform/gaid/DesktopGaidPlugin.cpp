@@ -68,8 +68,9 @@ std::optional<engine::BridgeValue> DesktopGaidPlugin::callStatic(std::string_vie
   if (world == nullptr) return engine::BridgeValue{};
   if (failuresGiven_ < failTimes) {
     ++failuresGiven_;
-    world->PostMessage(objectName, "SubmitError", "Advertising id is not available (" + std::to_string(failuresGiven_) +
-                                                      " of " + std::to_string(failTimes) + " failures)");
+    world->PostMessage(objectName, "SubmitError",
+                       "Advertising id is not available (" + std::to_string(failuresGiven_) + " of " +
+                           std::to_string(failTimes) + " failures)");
     return engine::BridgeValue{};
   }
   const std::string id = advertisingId();

@@ -34,7 +34,8 @@ ServerWorldTest::ServerWorldTest() {
                                 std::make_shared<platform::android::AndroidPlayer>());
   engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,
                                 std::make_shared<platform::android::PackageManager>());
-  engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS, std::make_shared<platform::gaid::DesktopGaidPlugin>());
+  engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS,
+                                std::make_shared<platform::gaid::DesktopGaidPlugin>());
   engine::NetworkReachability::setOverride(engine::Reachability::ReachableViaLocalAreaNetwork);
   setInterfaces({"lo", "eth0"});
   auto recording = std::make_unique<RecordingPopups>();

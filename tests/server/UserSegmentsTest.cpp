@@ -12,9 +12,9 @@
 
 namespace {
 
+using Velquiz::GAIDUserSegments;
 using velquiz_server::Endpoint;
 using velquiz_server::Fault;
-using Velquiz::GAIDUserSegments;
 
 class UserSegmentsTest : public server_testing::ServerWorldTest {
  protected:
@@ -47,7 +47,8 @@ TEST_F(UserSegmentsTest, LogsInWithTheAdvertisingIdThenRegistersTheSegmentsAsOne
   const auto ticketLine = calls[1].headers.find("X-Authorization: ");
   ASSERT_NE(ticketLine, std::string::npos);
   // The ticket never reaches the log.
-  const std::string ticket = calls[1].headers.substr(ticketLine + 17, calls[1].headers.find('\n', ticketLine) - ticketLine - 17);
+  const std::string ticket =
+      calls[1].headers.substr(ticketLine + 17, calls[1].headers.find('\n', ticketLine) - ticketLine - 17);
   EXPECT_EQ(log.countContaining(ticket), 0u);
   EXPECT_TRUE(log.contains("###UserSegment: TICKET "));
   EXPECT_TRUE(log.contains("###UserSegment: Received: "));
@@ -83,11 +84,8 @@ TEST(SegmentNameTest, SplitsAtTheSeparator) {
     std::string name, nameName, nameValue;
   };
   const Case cases[] = {
-      {"Level - 5", "Level", "5"},
-      {"Level", "Level", ""},
-      {"", "", ""},
-      {"A - B - C", "A", "B"},
-      {"A\u2336B", "A", "B"},
+      {"Level - 5", "Level", "5"}, {"Level", "Level", ""}, {"", "", ""},
+      {"A - B - C", "A", "B"},     {"A\u2336B", "A", "B"},
   };
   for (const auto& c : cases) {
     GAIDUserSegments::Segment segment{"id", c.name, ""};

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <future>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/server/VelquizServer.h"
 #include "engine/net/WebRequests.h"
@@ -53,9 +53,9 @@ TEST_F(VelquizServerTest, StoresEveryRequestWithItsAnswer) {
   auto answer = client(Endpoint::Vpn)->Get("/c/s?package=com.velquiz.game&gaid=abc", headers);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->body, R"({"isValidUser":true})");
-  auto login = client(Endpoint::Segments)
-                   ->Post("/Client/LoginWithCustomID?CreateAccount=true&CustomId=abc&TitleId=T", "{}",
-                          "application/json");
+  auto login =
+      client(Endpoint::Segments)
+          ->Post("/Client/LoginWithCustomID?CreateAccount=true&CustomId=abc&TitleId=T", "{}", "application/json");
   ASSERT_TRUE(login);
   EXPECT_NE(login->body.find("\"code\":200"), std::string::npos);
 
@@ -83,7 +83,8 @@ TEST_F(VelquizServerTest, StoresEveryRequestWithItsAnswer) {
 TEST_F(VelquizServerTest, TheVpnCheckAndTheSegmentServiceAnswerFromTheirTables) {
   server->services().setAllowed("abc", false);
   EXPECT_EQ(vpnCheck()->body, R"({"isValidUser":false})");
-  auto segments = client(Endpoint::Segments)->Post("/Client/GetPlayerSegments", {{"X-Authorization", "made-up"}}, "", "");
+  auto segments =
+      client(Endpoint::Segments)->Post("/Client/GetPlayerSegments", {{"X-Authorization", "made-up"}}, "", "");
   ASSERT_TRUE(segments);
   EXPECT_EQ(segments->status, 401);
   auto login = client(Endpoint::Segments)->Post("/Client/LoginWithCustomID?CreateAccount=true&CustomId=abc", "", "");
@@ -189,7 +190,8 @@ class GameTransportTrustTest : public VelquizServerTest {
     engine::Settings::reset();
   }
   engine::WebRequestResult fetch() {
-    auto operation = engine::WebRequests::send(engine::WebRequest::Get(server->baseUrl(Endpoint::Config) + "/remote_config"));
+    auto operation =
+        engine::WebRequests::send(engine::WebRequest::Get(server->baseUrl(Endpoint::Config) + "/remote_config"));
     while (!operation->isDone()) {
       engine::WebRequests::awaitCompletions(0.05);
       engine::WebRequests::poll();

@@ -12,9 +12,9 @@
 
 namespace {
 
+using Velquiz::VpnCheckerController;
 using velquiz_server::Endpoint;
 using velquiz_server::Fault;
-using Velquiz::VpnCheckerController;
 
 class VpnGateTest : public server_testing::ServerWorldTest {
  protected:
