@@ -3,8 +3,17 @@
 #include <optional>
 #include <string>
 
+#include <chrono>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/settings/Settings.h"
+#include "game/services/FirebaseRemoteConfigController.h"
 #include "game/services/GAIDUserSegments.h"
 #include "game/services/VpnCheckerController.h"
+#include "platform/firebase/Backend.h"
+#include "platform/firebase/DesktopBackend.h"
 #include "server/ServerWorldFixture.h"
 
 namespace {
@@ -31,6 +40,8 @@ std::string caseName(const testing::TestParamInfo<FaultCase>& info) {
 
 constexpr const char* kWarning = "In order to play this game you must disable your VPN connection";
 constexpr const char* kTimeout = "Please check your internet connection and try again";
+constexpr const char* kFetchError = "### [FirebaseRemote]: Fetch encountered an error.";
+constexpr const char* kLoaded = "### [FirebaseRemote]: Data loaded!";
 
 const FaultCase kCases[] = {
     {Endpoint::Vpn, "down", "###VpnCheck: = Request Error: ", "VPN allowed", kWarning},
@@ -43,15 +54,40 @@ const FaultCase kCases[] = {
     {Endpoint::Segments, "status:500", "###UserSegment: Received: ", "Repeat request", std::nullopt},
     {Endpoint::Segments, "garbage", "###UserSegment: Received: ", "Repeat request", std::nullopt},
     {Endpoint::Segments, "truncated", "###UserSegment: Repeat request in 3 sec...", "Recieved segments", std::nullopt},
+    {Endpoint::Config, "down", kFetchError, kLoaded, std::nullopt},
+    {Endpoint::Config, "slow:12", "### [FirebaseRemote]: Fetching data...", kFetchError, std::nullopt},
+    {Endpoint::Config, "status:500", kFetchError, kLoaded, std::nullopt},
+    {Endpoint::Config, "garbage", kFetchError, kLoaded, std::nullopt},
+    {Endpoint::Config, "truncated", kFetchError, kLoaded, std::nullopt},
 };
 
-class EndpointFaultsTest : public server_testing::ServerWorldTest, public testing::WithParamInterface<FaultCase> {};
+class EndpointFaultsTest : public server_testing::ServerWorldTest, public testing::WithParamInterface<FaultCase> {
+ protected:
+  // The remote configuration fetches on the backend SDK's thread: each frame gives that thread
+  // a few milliseconds, as it gives transfers in flight.
+  void addRemoteConfiguration() {
+    engine::Settings::set(platform::firebase::DesktopBackend::DEPENDENCY_SETTING, "Available");
+    auto backend = std::make_unique<platform::firebase::DesktopBackend>();
+    auto* sdk = backend.get();
+    platform::firebase::Backend::install(std::move(backend));
+    world().addFrameHook(engine::FramePhase::Network, [sdk] { sdk->waitIdle(std::chrono::milliseconds(3)); });
+    const nlohmann::json objects = {
+        {{"name", "FirebaseInitializer"}, {"components", {{{"type", "FirebaseInitializer"}}}}},
+        {{"name", "FirebaseRemoteConfigController"},
+         {"components", {{{"type", "FirebaseRemoteConfigController"}, {"fields", {{"_isLog", true}}}}}}}};
+    ASSERT_TRUE(world().LoadSceneFromJson({{"objects", objects}}, "RemoteConfigFaults"));
+  }
+};
 
 TEST_P(EndpointFaultsTest, TheGameKeepsRunningWithItsPopupsAndLogLines) {
   const FaultCase& c = GetParam();
   server().setFault(c.endpoint, *velquiz_server::ParseFault(c.fault));
   setInterfaces({"lo", "tun0"});
-  addServices(c.endpoint == Endpoint::Vpn, c.endpoint == Endpoint::Segments);
+  if (c.endpoint == Endpoint::Config) {
+    addRemoteConfiguration();
+  } else {
+    addServices(c.endpoint == Endpoint::Vpn, c.endpoint == Endpoint::Segments);
+  }
 
   ASSERT_TRUE(advanceUntil([&] { return c.popup ? !popups->shown.empty() : log.countContaining(c.logged) > 0; }, 14.0))
       << "nothing happened for " << c.fault;
@@ -62,9 +98,11 @@ TEST_P(EndpointFaultsTest, TheGameKeepsRunningWithItsPopupsAndLogLines) {
     ASSERT_FALSE(popups->shown.empty());
     EXPECT_EQ(popups->shown.front().message, *c.popup);
     EXPECT_FALSE(Velquiz::VpnCheckerController::instance()->isTestPassed());
-  } else {
+  } else if (c.endpoint == Endpoint::Segments) {
     EXPECT_TRUE(popups->shown.empty());
     EXPECT_FALSE(Velquiz::GAIDUserSegments::instance()->IsDataSet());
+  } else {
+    EXPECT_FALSE(Velquiz::FirebaseRemoteConfigController::instance()->isUpdated());
   }
   EXPECT_FALSE(world().quitRequested());
 }
