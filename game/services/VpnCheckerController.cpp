@@ -68,7 +68,12 @@ std::string VpnCheckerController::BuildRequestUri(const std::string& gaid) {
 }
 
 void VpnCheckerController::AwakeSingleton() {
-  if (!_panel) BuildLayer();
+  if (!_panel) {
+    BuildLayer();
+  } else if (!_cg) {
+    _cg = _panel->GetComponent<engine::CanvasGroup>();
+    if (!_cg) _cg = _panel->AddComponent<engine::CanvasGroup>();
+  }
 }
 
 void VpnCheckerController::BuildLayer() {

@@ -5,6 +5,9 @@
 #include "engine/net/NetworkReachability.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/services/GAIDGetter.h"
 #include "game/services/VpnCheckerController.h"
 #include "platform/gaid/DesktopGaidPlugin.h"
@@ -64,6 +67,27 @@ TEST_F(VpnGateTest, AllowedUserThroughATunnelPassesAndTheAnswerIsReusedUntilFocu
   EXPECT_EQ(requestsTo(Endpoint::Vpn), 2u);
   EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
   EXPECT_TRUE(popups->shown.empty());  // a quick answer is never taken for the timeout
+}
+
+TEST_F(VpnGateTest, TheLayerIsATopmostButtonAndATapOnItTestsAgain) {
+  setInterfaces({"tun0"});
+  start();
+  frames(1);
+  auto* panel = gate().panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->name(), "CanvasVpnChecker");
+  EXPECT_EQ(panel->GetComponent<engine::Canvas>()->sortingOrder(), 32767);
+  auto* shade = panel->findChild("Image");
+  ASSERT_NE(shade, nullptr);
+  EXPECT_EQ(shade->GetComponent<engine::Image>()->color(), (engine::Color{0, 0, 0, 0.5f}));
+  frames(10);
+  ASSERT_TRUE(layerShown());
+
+  // Before the first scheduled check (2 s after start), a tap runs one at once.
+  shade->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(advanceUntil([&] { return gate().isTestPassed(); }, 1.5));
+  EXPECT_LT(engine::Time::time(), 2.0f);
+  EXPECT_EQ(requestsTo(Endpoint::Vpn), 1u);
 }
 
 TEST_F(VpnGateTest, RefusedUserIsWarnedAndTheButtonAsksTheServerAgain) {
