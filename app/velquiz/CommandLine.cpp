@@ -66,6 +66,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
       ->check([](const std::string& text) {
         return platform::social::ParseLoginAnswer(text) ? std::string() : "expected ok, cancel or fail";
       });
+  app.add_option("--fake-interfaces", out.fakeInterfaces,
+                 "Network interfaces to report instead of the machine's, by name: tun0,eth0 (\"\" for none)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

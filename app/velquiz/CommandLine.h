@@ -31,6 +31,7 @@ struct CommandLine {
   // How the social login answers without its dialog: ok, cancel or fail.
   std::optional<std::string> socialLogin;
   WindowSize size;
+  std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
 };
 
 // Parses argv; on --help or an error prints to the console and returns the exit code to use.

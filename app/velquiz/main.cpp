@@ -10,6 +10,7 @@
 #include "app/velquiz/Autoplay.h"
 #include "app/velquiz/CommandLine.h"
 #include "app/velquiz/EngagementSetup.h"
+#include "app/velquiz/ServersSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
@@ -56,7 +57,7 @@ bool applyOverrides(const velquiz_app::CommandLine& options) {
     engine::DeviceInfo::setSystemLanguage(*language);
   }
   if (options.seed) engine::Random::initState(*options.seed);
-  return true;
+  return velquiz_app::SetUpServerStandIns(options);
 }
 
 // A scene file given by its path, or else a scene asset.
@@ -123,6 +124,7 @@ int runHeadless(const velquiz_app::CommandLine& options) {
   velquiz_app::EngagementSetup engagement(options, world, false);
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
+  velquiz_app::PaceNetworkWithRealTime(world);
   if (!loadScene(world, options.scene)) return kCannotStart;
   return runScene(
       options, world, ui, [&] { world.advance(1.0); }, false);
@@ -152,6 +154,7 @@ int runWindow(const velquiz_app::CommandLine& options) {
   }
   engine::World world(std::move(clock));
   velquiz_app::EngagementSetup engagement(options, world, true);
+  if (options.script || options.autoplay) velquiz_app::PaceNetworkWithRealTime(world);
   engine::UiRuntime ui(world, *window);
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });
