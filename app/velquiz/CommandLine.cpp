@@ -51,6 +51,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--bot-accuracy", out.botAccuracy, "Chance that the --autoplay bot answers correctly, 0 to 1")
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
+  app.add_option("--ads", out.adsProfile,
+                 "Ads profile (JSON) over the \"adSdk\" settings of the simulated ad SDK, such as "
+                 "assets/ads/flaky.json");
+  app.add_option("--ads-trace", out.adsTrace, "Write one JSON line per ad request and ad event to this file");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -26,6 +26,8 @@ struct CommandLine {
   std::optional<std::string> script;
   std::optional<int> autoplay;
   double botAccuracy = 0.8;
+  std::optional<std::string> adsProfile;
+  std::optional<std::string> adsTrace;
   WindowSize size;
 };
 
