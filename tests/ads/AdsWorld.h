@@ -110,6 +110,10 @@ class AdsWorld : public testing_support::HeadlessWorldTest {
     std::lock_guard lock(traceMutex_);
     return trace_;
   }
+  void clearTrace() {
+    std::lock_guard lock(traceMutex_);
+    trace_.clear();
+  }
   // Trace lines with this op (and this kind, when given).
   std::vector<nlohmann::json> traced(const std::string& op, const std::string& kind = {}) {
     std::vector<nlohmann::json> out;
