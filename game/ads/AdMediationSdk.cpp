@@ -28,7 +28,7 @@ class AbsentAdSdk final : public AdMediationSdk {
   void warnOnce() {
     if (warned_) return;
     warned_ = true;
-    engine::Log::warning("AdMediationSdk: no ad SDK is installed; ads never initialise");
+    engine::Log::log("AdMediationSdk: no ad SDK is installed; ads never initialise");
   }
   bool warned_ = false;
 };
