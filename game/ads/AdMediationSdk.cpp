@@ -50,12 +50,9 @@ void registerTeardown() {
 
 const char* ToString(ConsentDialogState state) {
   switch (state) {
-    case ConsentDialogState::Unknown:
-      return "Unknown";
-    case ConsentDialogState::Applies:
-      return "Applies";
-    case ConsentDialogState::DoesNotApply:
-      return "DoesNotApply";
+    case ConsentDialogState::Unknown: return "Unknown";
+    case ConsentDialogState::Applies: return "Applies";
+    case ConsentDialogState::DoesNotApply: return "DoesNotApply";
   }
   return "Unknown";
 }

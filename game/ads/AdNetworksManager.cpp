@@ -155,7 +155,8 @@ engine::Routine AdNetworksManager::_Init(engine::Ref<AdNetworksManager> self) {
 
 void AdNetworksManager::OnMaxSdkInitialized(SdkConfiguration configuration) {
   Log(std::string("MaxSdk initialized! Consent: ") + ToString(configuration.consentDialogState) + " Init AdUnits!");
-  AdsTrace::write("event", {{"op", "sdkInitialized"}, {"consentDialogState", ToString(configuration.consentDialogState)}});
+  AdsTrace::write("event",
+                  {{"op", "sdkInitialized"}, {"consentDialogState", ToString(configuration.consentDialogState)}});
   isWaitInit = false;
   _helper.ActionDelayed(
       [self = selfRef<AdNetworksManager>()] {
@@ -330,9 +331,9 @@ void AdNetworksManager::ShowInterstitial(std::function<void()> onAdClosed, const
   unit->Show(std::move(onAdClosed), isForced, false);
 }
 
-void AdNetworksManager::ShowRewardedVideo(std::function<void(bool)> onRewardVideoWatched,
-                                          const std::string& identifier, bool isForced,
-                                          const std::string& /*placement*/, std::function<void()> onShowingError) {
+void AdNetworksManager::ShowRewardedVideo(std::function<void(bool)> onRewardVideoWatched, const std::string& identifier,
+                                          bool isForced, const std::string& /*placement*/,
+                                          std::function<void()> onShowingError) {
   Log("Show RewardedVideo...");
   if (IsInitialized_) {
     if (auto unit = GetRewardedVideo(identifier)) {

@@ -73,11 +73,15 @@ class AdNetworksManager final : public Velquiz::SingletonMono<AdNetworksManager>
   void ShowInterstitial(std::function<void()> onAdClosed, const std::string& identifier, bool isForced);
   void ShowInterstitial() { ShowInterstitial(nullptr, std::string(), false); }
   void ShowInterstitial(const std::string& identifier) override { ShowInterstitial(nullptr, identifier, false); }
-  void ShowInterstitial(std::function<void()> onAdClosed) { ShowInterstitial(std::move(onAdClosed), std::string(), false); }
+  void ShowInterstitial(std::function<void()> onAdClosed) {
+    ShowInterstitial(std::move(onAdClosed), std::string(), false);
+  }
   void ShowInterstitial(std::function<void()> onAdClosed, const std::string& identifier) override {
     ShowInterstitial(std::move(onAdClosed), identifier, false);
   }
-  void ShowInterstitial(bool isForced, const std::string& identifier) { ShowInterstitial(nullptr, identifier, isForced); }
+  void ShowInterstitial(bool isForced, const std::string& identifier) {
+    ShowInterstitial(nullptr, identifier, isForced);
+  }
   void ShowInterstitial(bool isForced, std::function<void()> onAdClosed) {
     ShowInterstitial(std::move(onAdClosed), std::string(), isForced);
   }

@@ -16,30 +16,21 @@ namespace AdNetworks {
 
 const char* ToString(AdUnit::AdUnitType type) {
   switch (type) {
-    case AdUnit::AdUnitType::none:
-      return "none";
-    case AdUnit::AdUnitType::banner:
-      return "banner";
-    case AdUnit::AdUnitType::interstitial:
-      return "interstitial";
-    case AdUnit::AdUnitType::rewarded_video:
-      return "rewarded_video";
+    case AdUnit::AdUnitType::none: return "none";
+    case AdUnit::AdUnitType::banner: return "banner";
+    case AdUnit::AdUnitType::interstitial: return "interstitial";
+    case AdUnit::AdUnitType::rewarded_video: return "rewarded_video";
   }
   return "none";
 }
 
 const char* ToString(AdUnit::LoadStatus status) {
   switch (status) {
-    case AdUnit::LoadStatus::none:
-      return "none";
-    case AdUnit::LoadStatus::loading:
-      return "loading";
-    case AdUnit::LoadStatus::loaded:
-      return "loaded";
-    case AdUnit::LoadStatus::showing:
-      return "showing";
-    case AdUnit::LoadStatus::failed:
-      return "failed";
+    case AdUnit::LoadStatus::none: return "none";
+    case AdUnit::LoadStatus::loading: return "loading";
+    case AdUnit::LoadStatus::loaded: return "loaded";
+    case AdUnit::LoadStatus::showing: return "showing";
+    case AdUnit::LoadStatus::failed: return "failed";
   }
   return "none";
 }
@@ -116,14 +107,10 @@ std::shared_ptr<AdUnit> AdUnit::defaultUnitOfKind() const {
   AdNetworksManager* caller = _caller();
   if (!caller) return nullptr;
   switch (_unitType) {
-    case AdUnitType::banner:
-      return caller->GetBanner("");
-    case AdUnitType::interstitial:
-      return caller->GetInterstitial("");
-    case AdUnitType::rewarded_video:
-      return caller->GetRewardedVideo("");
-    case AdUnitType::none:
-      break;
+    case AdUnitType::banner: return caller->GetBanner("");
+    case AdUnitType::interstitial: return caller->GetInterstitial("");
+    case AdUnitType::rewarded_video: return caller->GetRewardedVideo("");
+    case AdUnitType::none: break;
   }
   return nullptr;
 }
@@ -233,8 +220,7 @@ void AdUnit::Show(bool isForced) {
       trace("show", before, nullptr);
       return;
     }
-    default:
-      break;
+    default: break;
   }
   if (engine::NetworkReachability::isReachable() && isForced && caller) {
     Log("Forced showing!");
@@ -326,8 +312,7 @@ void AdUnit::_OnClosed() {
   Log(std::string("Closed ") + ToString(loadStatus()));
   setLoadStatus(LoadStatus::none);
   if (OnClosed.hasSubscribers()) OnClosed.invoke();
-  if (_unitType == AdUnitType::interstitial || _unitType == AdUnitType::rewarded_video)
-    AdsBreakScreen::HideIfExists();
+  if (_unitType == AdUnitType::interstitial || _unitType == AdUnitType::rewarded_video) AdsBreakScreen::HideIfExists();
   trace("closed", before, nullptr);
   Load();
 }

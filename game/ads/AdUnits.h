@@ -46,10 +46,18 @@ class AdUnits {
     forEach([&](T& unit) { showing = showing || unit.loadStatus() == AdUnit::LoadStatus::showing; });
     return showing;
   }
-  int countersShow() const { return sum([](T& u) { return u.counterShow; }); }
-  int countersClick() const { return sum([](T& u) { return u.counterClick; }); }
-  int countersShowTotal() const { return sum([](T& u) { return u.counterShowTotal(); }); }
-  int countersClickTotal() const { return sum([](T& u) { return u.counterClickTotal(); }); }
+  int countersShow() const {
+    return sum([](T& u) { return u.counterShow; });
+  }
+  int countersClick() const {
+    return sum([](T& u) { return u.counterClick; });
+  }
+  int countersShowTotal() const {
+    return sum([](T& u) { return u.counterShowTotal(); });
+  }
+  int countersClickTotal() const {
+    return sum([](T& u) { return u.counterClickTotal(); });
+  }
 
   bool isNotReadyDebug() const { return _isNotReadyDebug; }
   void setIsNotReadyDebug(bool value) {
@@ -113,7 +121,9 @@ class AdUnitsBanners final : public AdUnits<MaxAdsBannerUnit> {};
 class AdUnitsInterstitials final : public AdUnits<MaxAdsInterstitialAdUnit> {};
 class AdUnitsRewardeds final : public AdUnits<MaxAdsRewardedAdUnit> {
  public:
-  int countersReward() const { return sum([](MaxAdsRewardedAdUnit& u) { return u.counterReward; }); }
+  int countersReward() const {
+    return sum([](MaxAdsRewardedAdUnit& u) { return u.counterReward; });
+  }
 };
 
 }  // namespace AdNetworks

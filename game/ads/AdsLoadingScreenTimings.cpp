@@ -25,7 +25,9 @@ void from_json(const nlohmann::json& j, AdsLoadingScreenRemoteTiming& t) {
 }
 
 void to_json(nlohmann::json& j, const AdsLoadingScreenRemoteTiming& t) {
-  j = {{"RemoteKeyDefault", t.RemoteKeyDefault}, {"_timing", t._timing}, {"_isRemote", t._isRemote},
+  j = {{"RemoteKeyDefault", t.RemoteKeyDefault},
+       {"_timing", t._timing},
+       {"_isRemote", t._isRemote},
        {"_keyRemote", t._keyRemote}};
 }
 

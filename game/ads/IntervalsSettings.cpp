@@ -11,7 +11,10 @@
 namespace AdNetworks {
 
 RemoteInterval::RemoteInterval(std::string remoteKeyDefault, bool remote, std::string keyCustom, float delaySet)
-    : delay(delaySet), isRemote(remote), remoteKeyCustom(std::move(keyCustom)), remote_key_default(std::move(remoteKeyDefault)) {}
+    : delay(delaySet),
+      isRemote(remote),
+      remoteKeyCustom(std::move(keyCustom)),
+      remote_key_default(std::move(remoteKeyDefault)) {}
 
 float RemoteInterval::Delay() const {
   if (!isRemote || !AdNetworksHelper::IsRemoteUpdated()) return delay;

@@ -12,7 +12,9 @@ namespace AdNetworks {
 class RemoteInterval {
  public:
   RemoteInterval(std::string remoteKeyDefault, bool isRemote, std::string remoteKeyCustom, float delaySet);
-  const std::string& remoteDelayKeyCurrent() const { return remoteKeyCustom.empty() ? remote_key_default : remoteKeyCustom; }
+  const std::string& remoteDelayKeyCurrent() const {
+    return remoteKeyCustom.empty() ? remote_key_default : remoteKeyCustom;
+  }
   float Delay() const;
 
   float delay = 0.0f;

@@ -58,7 +58,8 @@ void MaxAdsInterstitialAdUnit::Initialize(bool consent, AdNetworksManager* calle
   sdkEvents_.add(sdk.OnInterstitialHiddenEvent, [mine](std::string id) {
     if (auto unit = mine(id)) {
       const float now = engine::Time::time();
-      unit->Log("@@@ HIDDEN ADS AT " + engine::formatNumber(now) + " DELAY " + engine::formatNumber(now - unit->tstamp));
+      unit->Log("@@@ HIDDEN ADS AT " + engine::formatNumber(now) + " DELAY " +
+                engine::formatNumber(now - unit->tstamp));
       unit->tstamp = now;
       unit->trace("hidden", unit->loadStatus(), nullptr);
       unit->_OnClosed();

@@ -76,12 +76,12 @@ void SimulatedAdSdk::Step(double time) {
   now_ = time;
   // Everything due by now, in due order; work scheduled by a step waits for a later frame.
   std::vector<Scheduled> due;
-  auto split = std::stable_partition(scheduled_.begin(), scheduled_.end(), [&](const Scheduled& s) { return s.due > now_; });
+  auto split =
+      std::stable_partition(scheduled_.begin(), scheduled_.end(), [&](const Scheduled& s) { return s.due > now_; });
   std::move(split, scheduled_.end(), std::back_inserter(due));
   scheduled_.erase(split, scheduled_.end());
-  std::sort(due.begin(), due.end(), [](const Scheduled& a, const Scheduled& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Scheduled& a, const Scheduled& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
   for (auto& item : due) item.action();
 
   for (auto& [id, banner] : banners_) {
@@ -138,7 +138,9 @@ void SimulatedAdSdk::InitializeSdk() {
   });
 }
 
-void SimulatedAdSdk::ShowMediationDebugger() { engine::Log::log("SimulatedAdSdk: mediation debugger (nothing to debug)"); }
+void SimulatedAdSdk::ShowMediationDebugger() {
+  engine::Log::log("SimulatedAdSdk: mediation debugger (nothing to debug)");
+}
 
 // ---- loads
 
@@ -230,14 +232,9 @@ void SimulatedAdSdk::show(Kind kind, const std::string& id) {
   if (settings_.viewerEnabled) {
     const ViewerSettings& viewer = kind == Kind::Interstitial ? settings_.interstitialViewer : settings_.rewardedViewer;
     switch (viewer.action) {
-      case ViewerSettings::Action::WatchToEnd:
-        ad.viewerCloseAt = ad.closableAt + viewer.closeAfter;
-        break;
-      case ViewerSettings::Action::CloseEarly:
-        ad.viewerCloseAt = ad.shownAt + viewer.closeAfter;
-        break;
-      case ViewerSettings::Action::Never:
-        break;
+      case ViewerSettings::Action::WatchToEnd: ad.viewerCloseAt = ad.closableAt + viewer.closeAfter; break;
+      case ViewerSettings::Action::CloseEarly: ad.viewerCloseAt = ad.shownAt + viewer.closeAfter; break;
+      case ViewerSettings::Action::Never: break;
     }
   }
   buildFullscreenView(ad);
@@ -324,8 +321,9 @@ void SimulatedAdSdk::loadBanner(const std::string& id, std::uint64_t generation)
     if (fills) {
       OnBannerAdLoadedEvent.invoke(id);
     } else {
-      OnBannerAdLoadFailedEvent.invoke(id, initialized_ ? AdNetworks::AdError{settings_.errorCode, settings_.errorMessage}
-                                                        : AdNetworks::AdError{-1, "SDK not initialized"});
+      OnBannerAdLoadFailedEvent.invoke(id, initialized_
+                                               ? AdNetworks::AdError{settings_.errorCode, settings_.errorMessage}
+                                               : AdNetworks::AdError{-1, "SDK not initialized"});
     }
   });
 }
@@ -459,8 +457,7 @@ void SimulatedAdSdk::buildBannerView(const std::string& id, Banner& banner) {
     rect->setPivot({0.5f, top ? 1.0f : 0.0f});
     rect->setAnchoredPosition({0.0f, 0.0f});
   }
-  setText(*view, "Label",
-          "Ad · " + (settings_.sponsors.empty() ? std::string("Sponsor") : settings_.sponsors.front()));
+  setText(*view, "Label", "Ad · " + (settings_.sponsors.empty() ? std::string("Sponsor") : settings_.sponsors.front()));
   std::weak_ptr<SimulatedAdSdk*> weak = self_;
   if (auto button = view->GetComponent<engine::Button>())
     button->onClick.subscribe([weak, id] {

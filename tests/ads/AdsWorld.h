@@ -43,13 +43,14 @@ inline platform::ads::AdSdkSettings quickSdk() {
 inline nlohmann::json unitSettings(const std::string& banner = kBannerId, const std::string& inter = kInterId,
                                    const std::string& rewarded = kRewardedId, float delayFirst = 0.0f,
                                    float delayBetween = 0.0f) {
-  return {{"_bannerUnits", {{"_adUnit", {{"identifier", banner}}}, {"_adUnitsCustom", nlohmann::json::array()}}},
-          {"_interstitialUnits",
-           {{"_adUnit",
-             {{"identifier", inter},
-              {"intervals", {{"intervals", {{"delayBetweenAds", delayBetween}, {"delayFirst", delayFirst}}}}}}},
-            {"_adUnitsCustom", nlohmann::json::array()}}},
-          {"_rewardedVideoUnits", {{"_adUnit", {{"identifier", rewarded}}}, {"_adUnitsCustom", nlohmann::json::array()}}}};
+  return {
+      {"_bannerUnits", {{"_adUnit", {{"identifier", banner}}}, {"_adUnitsCustom", nlohmann::json::array()}}},
+      {"_interstitialUnits",
+       {{"_adUnit",
+         {{"identifier", inter},
+          {"intervals", {{"intervals", {{"delayBetweenAds", delayBetween}, {"delayFirst", delayFirst}}}}}}},
+        {"_adUnitsCustom", nlohmann::json::array()}}},
+      {"_rewardedVideoUnits", {{"_adUnit", {{"identifier", rewarded}}}, {"_adUnitsCustom", nlohmann::json::array()}}}};
 }
 
 // A headless world with the simulated ad SDK, a wall clock that follows the simulated one,

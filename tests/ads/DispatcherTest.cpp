@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include "AdsWorld.h"
 #include "engine/time/Time.h"
 #include "game/ads/AllInOneMainThreadDispatcher.h"
-#include "AdsWorld.h"
 
 namespace ads_test {
 namespace {

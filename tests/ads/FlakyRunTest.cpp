@@ -4,9 +4,9 @@
 #include <map>
 #include <sstream>
 
+#include "AdsWorld.h"
 #include "engine/settings/Settings.h"
 #include "platform/nativepopups/NativePopups.h"
-#include "AdsWorld.h"
 
 namespace ads_test {
 namespace {

@@ -62,8 +62,9 @@ TEST(HeadlessRunTrace, AnUnreadableProfileStopsTheRun) {
   const fs::path bad = folder.path() / "bad.json";
   std::ofstream(bad) << "{\"fillRate\": 3}";
   EXPECT_EQ(run("--data-dir '" + folder.path().string() + "' --ads '" + bad.string() + "' --run-for 1"), 2);
-  EXPECT_EQ(run("--data-dir '" + folder.path().string() + "' --ads '" + folder.path().string() + "/none.json' --run-for 1"),
-            2);
+  EXPECT_EQ(
+      run("--data-dir '" + folder.path().string() + "' --ads '" + folder.path().string() + "/none.json' --run-for 1"),
+      2);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "AdsWorld.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "AdsWorld.h"
 
 namespace ads_test {
 namespace {
@@ -19,10 +19,14 @@ TEST_F(ManagerInit, StartsTheSdkWithConsentThenInitializesTheUnitsAFifthOfASecon
   frames(1);
   EXPECT_TRUE(sdk().hasUserConsent());
   frames(3);
-  const std::vector<std::string> start = {
-      "### [ADS]: Awake Adnetworks", "### [ADS]: INIT",   "### [ADS]: INIT   banner-1  True",
-      "### [ADS]: INIT set consent", "### [ADS]: INIT 1", "### [ADS]: INIT sub to max init event",
-      "### [ADS]: INIT 2",           "### [ADS]: INIT max init sdk"};
+  const std::vector<std::string> start = {"### [ADS]: Awake Adnetworks",
+                                          "### [ADS]: INIT",
+                                          "### [ADS]: INIT   banner-1  True",
+                                          "### [ADS]: INIT set consent",
+                                          "### [ADS]: INIT 1",
+                                          "### [ADS]: INIT sub to max init event",
+                                          "### [ADS]: INIT 2",
+                                          "### [ADS]: INIT max init sdk"};
   auto lines = log.messages();
   ASSERT_GE(lines.size(), start.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(start.size())), start);

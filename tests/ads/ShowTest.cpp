@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "platform/nativepopups/NativePopups.h"
 #include "AdsWorld.h"
+#include "platform/nativepopups/NativePopups.h"
 
 namespace ads_test {
 namespace {
@@ -92,7 +92,8 @@ TEST_F(Show, TheIntervalRuleRefusesWithoutAnyCallback) {
 TEST_F(Show, ARewardedVideoWatchedToTheEndRewardsBeforeItIsHidden) {
   auto& m = readyManager();
   std::vector<std::string> order;
-  sdk().OnRewardedAdReceivedRewardEvent.subscribe([&](std::string, AdNetworks::AdReward) { order.push_back("reward"); });
+  sdk().OnRewardedAdReceivedRewardEvent.subscribe(
+      [&](std::string, AdNetworks::AdReward) { order.push_back("reward"); });
   sdk().OnRewardedAdHiddenEvent.subscribe([&](std::string) { order.push_back("hidden"); });
   std::vector<bool> answers;
   m.ShowRewardedVideo([&](bool rewarded) { answers.push_back(rewarded); }, "", false, "", nullptr);

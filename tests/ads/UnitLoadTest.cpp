@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/net/NetworkReachability.h"
 #include "AdsWorld.h"
+#include "engine/net/NetworkReachability.h"
 
 namespace ads_test {
 namespace {
