@@ -346,6 +346,12 @@ void AdUnit::trace(std::string_view op, LoadStatus before, const nlohmann::json&
   AdsTrace::unitRecord(request ? "request" : "event", op, *this, ToString(before), record);
 }
 
+void AdUnit::CountClick() {
+  ++counterClick;
+  setCounterClickTotal(counterClickTotal() + 1);
+  trace("clicked", loadStatus(), nullptr);
+}
+
 void AdUnit::RetryLoad() {
   retrying_ = true;
   Load();

@@ -100,6 +100,17 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
   std::shared_ptr<AdUnit> defaultUnitOfKind() const;
   void trace(std::string_view op, LoadStatus before, const nlohmann::json& extra);
   void traceRefused(std::string_view op, std::string_view gate, std::string_view reason) const;
+  // A click on the ad: the counter and the stored total.
+  void CountClick();
+  // The unit behind `weak`, for SDK events whose ad-unit id contains its identifier.
+  template <typename T>
+  static auto EventFilter(std::weak_ptr<AdUnit> weak) {
+    return [weak](const std::string& id) -> std::shared_ptr<T> {
+      auto unit = std::static_pointer_cast<T>(weak.lock());
+      if (!unit || id.find(unit->identifier) == std::string::npos) return nullptr;
+      return unit;
+    };
+  }
   // The SDK's error for the failure handled next; it goes into that failure's trace line.
   void setTraceError(int code, std::string message);
 

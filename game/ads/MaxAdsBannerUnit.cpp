@@ -16,12 +16,7 @@ void MaxAdsBannerUnit::Initialize(bool consent, AdNetworksManager* caller) {
   if (identifier.empty()) return;
   BannerAdUnit::Initialize(consent, caller);
   auto& sdk = AdMediationSdk::current();
-  std::weak_ptr<AdUnit> weak = weak_from_this();
-  auto mine = [weak](const std::string& id) -> std::shared_ptr<MaxAdsBannerUnit> {
-    auto unit = std::static_pointer_cast<MaxAdsBannerUnit>(weak.lock());
-    if (!unit || id.find(unit->identifier) == std::string::npos) return nullptr;
-    return unit;
-  };
+  auto mine = EventFilter<MaxAdsBannerUnit>(weak_from_this());
   sdkEvents_.clear();
   sdkEvents_.add(sdk.OnBannerAdLoadedEvent, [mine](std::string id) {
     if (auto unit = mine(id)) unit->OnLoaded();
@@ -33,11 +28,7 @@ void MaxAdsBannerUnit::Initialize(bool consent, AdNetworksManager* caller) {
     }
   });
   sdkEvents_.add(sdk.OnBannerAdClickedEvent, [mine](std::string id) {
-    if (auto unit = mine(id)) {
-      ++unit->counterClick;
-      unit->setCounterClickTotal(unit->counterClickTotal() + 1);
-      unit->trace("clicked", unit->loadStatus(), nullptr);
-    }
+    if (auto unit = mine(id)) unit->CountClick();
   });
   sdkEvents_.add(sdk.OnBannerAdExpandedEvent, [](std::string) {});
   sdkEvents_.add(sdk.OnBannerAdCollapsedEvent, [](std::string) {});

@@ -19,11 +19,7 @@ void MaxAdsInterstitialAdUnit::Initialize(bool consent, AdNetworksManager* calle
   auto& sdk = AdMediationSdk::current();
   std::weak_ptr<AdUnit> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<MaxAdsInterstitialAdUnit>(weak.lock()); };
-  auto mine = [self](const std::string& id) -> std::shared_ptr<MaxAdsInterstitialAdUnit> {
-    auto unit = self();
-    if (!unit || id.find(unit->identifier) == std::string::npos) return nullptr;
-    return unit;
-  };
+  auto mine = EventFilter<MaxAdsInterstitialAdUnit>(weak);
   sdkEvents_.clear();
   sdkEvents_.add(sdk.OnSdkInitializedEvent, [self](SdkConfiguration) {
     if (auto unit = self()) unit->Load();
@@ -47,11 +43,7 @@ void MaxAdsInterstitialAdUnit::Initialize(bool consent, AdNetworksManager* calle
     if (auto unit = mine(id)) unit->trace("displayed", unit->loadStatus(), nullptr);
   });
   sdkEvents_.add(sdk.OnInterstitialClickedEvent, [mine](std::string id) {
-    if (auto unit = mine(id)) {
-      ++unit->counterClick;
-      unit->setCounterClickTotal(unit->counterClickTotal() + 1);
-      unit->trace("clicked", unit->loadStatus(), nullptr);
-    }
+    if (auto unit = mine(id)) unit->CountClick();
   });
   // May be raised on the SDK's own thread: the close handling itself goes through the
   // main-thread dispatcher (_OnClosed).

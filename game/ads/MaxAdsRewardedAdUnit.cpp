@@ -18,11 +18,7 @@ void MaxAdsRewardedAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
   auto& sdk = AdMediationSdk::current();
   std::weak_ptr<AdUnit> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<MaxAdsRewardedAdUnit>(weak.lock()); };
-  auto mine = [self](const std::string& id) -> std::shared_ptr<MaxAdsRewardedAdUnit> {
-    auto unit = self();
-    if (!unit || id.find(unit->identifier) == std::string::npos) return nullptr;
-    return unit;
-  };
+  auto mine = EventFilter<MaxAdsRewardedAdUnit>(weak);
   sdkEvents_.clear();
   sdkEvents_.add(sdk.OnRewardedAdLoadedEvent, [mine](std::string id) {
     if (auto unit = mine(id)) {
@@ -70,11 +66,7 @@ void MaxAdsRewardedAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
   });
   sdkEvents_.add(sdk.OnRewardedAdClickedEvent, [self](std::string) {
     // Every rewarded unit counts every click, whatever unit it names.
-    if (auto unit = self()) {
-      ++unit->counterClick;
-      unit->setCounterClickTotal(unit->counterClickTotal() + 1);
-      unit->trace("clicked", unit->loadStatus(), nullptr);
-    }
+    if (auto unit = self()) unit->CountClick();
   });
   sdkEvents_.add(sdk.OnRewardedAdReceivedRewardEvent, [self](std::string id, AdReward reward) {
     auto unit = self();
