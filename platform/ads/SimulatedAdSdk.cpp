@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -91,7 +93,13 @@ void SimulatedAdSdk::Step(double time) {
     }
   }
   if (fullscreen_) {
-    if (fullscreen_->viewerCloseAt >= 0.0 && now_ >= fullscreen_->viewerCloseAt && canClose()) {
+    // Keys in the window: Escape (the phone's Back) closes when closing is possible, a rewarded
+    // ad early; Enter takes the close button once it shows.
+    const bool back = engine::Input::GetKeyDown(engine::KeyCode::Escape);
+    const bool enter = engine::Input::GetKeyDown(engine::KeyCode::Return) && countdownLeft() <= 0.0f;
+    if ((back || enter) && canClose()) {
+      CloseFullscreen();
+    } else if (fullscreen_->viewerCloseAt >= 0.0 && now_ >= fullscreen_->viewerCloseAt && canClose()) {
       CloseFullscreen();
     } else {
       if (fullscreen_->kind == Kind::Rewarded && !fullscreen_->rewarded && now_ >= fullscreen_->closableAt) {
