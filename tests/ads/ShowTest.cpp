@@ -232,3 +232,51 @@ TEST_F(Show, CountersResetKeepsTheShowOfAUnitOnScreen) {
 
 }  // namespace
 }  // namespace ads_test
+
+namespace ads_test {
+namespace {
+
+TEST_F(Show, AClosedRewardedVideoDelaysTheNextInterstitial) {
+  auto& m = readyManager(quickSdk(), unitSettings(kBannerId, kInterId, kRewardedId, -1.0f, 60.0f));
+  // The first question reads the clock; a close before any read would be forgotten.
+  m.ShowInterstitial();
+  EXPECT_TRUE(log.contains("### [ADS]: interstitial : Showing NOT ALLOWED BY INTERVALS"));
+  advance(60.0);
+  m.ShowRewardedVideo([](bool) {}, "", false, "", nullptr);
+  advance(4.0);  // 3 seconds of video and the viewer's half second
+  ASSERT_FALSE(sdk().fullscreenShowing());
+  advance(6.0);
+  log.clear();
+  m.ShowInterstitial();
+  EXPECT_TRUE(log.contains("### [ADS]: delay1+ 60"));
+  EXPECT_TRUE(log.contains("### [ADS]: interstitial : Showing NOT ALLOWED BY INTERVALS"));
+  advance(48.0);  // 54.5 seconds after the close
+  m.ShowInterstitial();
+  EXPECT_EQ(m.interstitial()->loadStatus(), AdUnit::LoadStatus::loaded);
+  advance(6.0);
+  m.ShowInterstitial();
+  EXPECT_EQ(m.interstitial()->loadStatus(), AdUnit::LoadStatus::showing);
+}
+
+TEST_F(Show, HidingTheBannerLeavesAPermanentOverlayUp) {
+  installSdk();
+  auto& m = initializedManager({{"isShowBannerOverlay", true}, {"isShowBannerOverlayAlways", true}});
+  EXPECT_TRUE(m.showBannerOverlayNow());
+  m.HideBanner();
+  EXPECT_TRUE(m.showBannerOverlayNow());
+}
+
+TEST_F(Show, AFollowingOverlayGoesWithTheBanner) {
+  installSdk();
+  auto& m = initializedManager({{"isShowBannerOverlay", true}, {"isShowBannerOverlayAlways", false}});
+  advance(3.0);
+  EXPECT_FALSE(m.showBannerOverlayNow());
+  m.ShowBanner("", "", false);
+  EXPECT_TRUE(log.contains("### _caller.SetBannerOverlay(true);"));
+  EXPECT_TRUE(m.showBannerOverlayNow());
+  m.HideBanner();
+  EXPECT_FALSE(m.showBannerOverlayNow());
+}
+
+}  // namespace
+}  // namespace ads_test

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include "AdsWorld.h"
+
 #include "engine/net/NetworkReachability.h"
 
 namespace ads_test {
@@ -109,6 +112,40 @@ TEST_F(UnitLoad, AUnitWithoutIdentifierIsNeverInitialized) {
   EXPECT_EQ(m.banner()->isInitialized(), false);
   EXPECT_TRUE(log.contains("### [ADS]: interstitial : AdUnit Initialized"));
   EXPECT_FALSE(log.contains("### [ADS]: [NOT-INTIED] banner : No identifier on init. Skipping."));
+}
+
+}  // namespace
+}  // namespace ads_test
+
+namespace ads_test {
+namespace {
+
+TEST_F(UnitLoad, AForcedShowGivesUpAfterNinetySecondsOfWaiting) {
+  auto& m = initializedManager();
+  advance(3.0);
+  m.setIsBlockLoading(true);
+  m.banner()->Show(true);
+  EXPECT_TRUE(m.banner()->isWaitForShowing());
+  advance(89.0);
+  EXPECT_FALSE(log.countContaining("banner : Wait FAIL ("));
+  advance(2.0);
+  EXPECT_EQ(log.countContaining("### [ADS]: banner : Wait FAIL (90"), 1u);
+  EXPECT_FALSE(m.banner()->isWaitForShowing());
+  EXPECT_FALSE(sdk().bannerShown(kBannerId));
+}
+
+TEST_F(UnitLoad, GameCodeNeverReachesThePlatformLayer) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(VELQUIZ_SOURCE_ASSETS) / ".." / "game" / "ads";
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path());
+    std::string line;
+    ++files;
+    while (std::getline(in, line))
+      EXPECT_EQ(line.find("#include \"platform/"), std::string::npos) << entry.path().filename() << ": " << line;
+  }
+  EXPECT_GT(files, 20u);
 }
 
 }  // namespace
