@@ -399,15 +399,20 @@ engine::GameObject* SimulatedAdSdk::layer() {
   return layer_.get();
 }
 
-void SimulatedAdSdk::buildFullscreenView(Fullscreen& ad) {
+engine::Ref<engine::GameObject> SimulatedAdSdk::instantiateView(const char* prefab) {
   engine::GameObject* parent = layer();
-  if (!parent) return;
+  if (!parent) return {};
   engine::World& world = parent->world();
-  auto source = world.LoadPrefab(kFullscreenPrefab);
-  if (!source) return;
+  auto source = world.LoadPrefab(prefab);
+  if (!source) return {};
   auto view = world.Instantiate(*source, parent);
+  if (view) view->SetActive(true);
+  return view;
+}
+
+void SimulatedAdSdk::buildFullscreenView(Fullscreen& ad) {
+  auto view = instantiateView(kFullscreenPrefab);
   if (!view) return;
-  view->SetActive(true);
   const bool rewarded = ad.kind == Kind::Rewarded;
   setText(*view, "Window/Kind", rewarded ? "Rewarded video" : "Advertisement");
   setText(*view, "Window/Sponsor", ad.sponsor);
@@ -450,14 +455,8 @@ void SimulatedAdSdk::buildBannerView(const std::string& id, Banner& banner) {
     existing->SetActive(true);
     return;
   }
-  engine::GameObject* parent = layer();
-  if (!parent) return;
-  engine::World& world = parent->world();
-  auto source = world.LoadPrefab(kBannerPrefab);
-  if (!source) return;
-  auto view = world.Instantiate(*source, parent);
+  auto view = instantiateView(kBannerPrefab);
   if (!view) return;
-  view->SetActive(true);
   if (auto rect = view->GetComponent<engine::RectTransform>()) {
     const bool top = banner.position == AdNetworks::BannerPosition::TopCenter;
     rect->setAnchorMin({0.0f, top ? 1.0f : 0.0f});

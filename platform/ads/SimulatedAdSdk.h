@@ -124,6 +124,8 @@ class SimulatedAdSdk final : public AdNetworks::AdMediationSdk {
   void buildFullscreenView(Fullscreen& ad);
   void buildBannerView(const std::string& id, Banner& banner);
   engine::GameObject* layer();
+  // A copy of the prefab on the ads layer, active; null when it cannot be made.
+  engine::Ref<engine::GameObject> instantiateView(const char* prefab);
 
   AdSdkSettings settings_;
   std::mt19937_64 random_;
