@@ -68,6 +68,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
       });
   app.add_option("--fake-interfaces", out.fakeInterfaces,
                  "Network interfaces to report instead of the machine's, by name: tun0,eth0 (\"\" for none)");
+  app.add_option("--ads", out.adsProfile,
+                 "Ads profile (JSON) over the \"adSdk\" settings of the simulated ad SDK, such as "
+                 "assets/ads/flaky.json");
+  app.add_option("--ads-trace", out.adsTrace, "Write one JSON line per ad request and ad event to this file");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -30,6 +30,8 @@ struct CommandLine {
   std::optional<std::string> now;
   // How the social login answers without its dialog: ok, cancel or fail.
   std::optional<std::string> socialLogin;
+  std::optional<std::string> adsProfile;
+  std::optional<std::string> adsTrace;
   WindowSize size;
   std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
 };

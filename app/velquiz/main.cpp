@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/velquiz/AdsSetup.h"
 #include "app/velquiz/Autoplay.h"
 #include "app/velquiz/CommandLine.h"
 #include "app/velquiz/EngagementSetup.h"
@@ -125,7 +126,8 @@ int runHeadless(const velquiz_app::CommandLine& options) {
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
   velquiz_app::PaceNetworkWithRealTime(world);
-  if (!loadScene(world, options.scene)) return kCannotStart;
+  auto ads = velquiz_app::SetUpAds(options, true);
+  if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   return runScene(
       options, world, ui, [&] { world.advance(1.0); }, false);
 }
@@ -158,7 +160,8 @@ int runWindow(const velquiz_app::CommandLine& options) {
   engine::UiRuntime ui(world, *window);
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });
-  if (!loadScene(world, options.scene)) return kCannotStart;
+  auto ads = velquiz_app::SetUpAds(options, options.script || options.autoplay);
+  if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   return runScene(
       options, world, ui, [&] { world.tick(); }, !options.script && !options.autoplay);
 }
