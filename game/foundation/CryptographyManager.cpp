@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -58,19 +60,31 @@ std::array<unsigned char, 32> keyOf(std::string_view password) {
   return key;
 }
 
+// Standard Base64 with "=" padding. Each 12 bits of input map to two output characters
+// through one table, which is several times quicker than OpenSSL's byte-at-a-time encoder.
 std::string base64(const unsigned char* data, std::size_t size) {
-  std::string out;
-  out.resize(4 * ((size + 2) / 3));
-  std::size_t written = 0;
-  // Pieces of a multiple of 3 bytes encode to text that simply concatenates.
-  constexpr std::size_t piece = 3 * (Piece / 3);
-  std::vector<unsigned char> buffer(4 * ((std::min(piece, size) + 2) / 3) + 1);
-  for (std::size_t at = 0; at < size; at += piece) {
-    const auto n = std::min(piece, size - at);
-    const int produced = EVP_EncodeBlock(buffer.data(), data + at, static_cast<int>(n));
-    out.replace(written, static_cast<std::size_t>(produced), reinterpret_cast<const char*>(buffer.data()),
-                static_cast<std::size_t>(produced));
-    written += static_cast<std::size_t>(produced);
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const auto kPairs = [] {
+    std::array<char, 2 * 4096> pairs{};
+    for (std::size_t i = 0; i < 4096; ++i) {
+      pairs[2 * i] = kAlphabet[i >> 6];
+      pairs[2 * i + 1] = kAlphabet[i & 63];
+    }
+    return pairs;
+  }();
+  std::string out(4 * ((size + 2) / 3), '=');
+  char* to = out.data();
+  std::size_t at = 0;
+  for (; at + 3 <= size; at += 3, to += 4) {
+    const std::uint32_t bits = (std::uint32_t{data[at]} << 16) | (std::uint32_t{data[at + 1]} << 8) | data[at + 2];
+    std::memcpy(to, &kPairs[2 * (bits >> 12)], 2);
+    std::memcpy(to + 2, &kPairs[2 * (bits & 0xFFF)], 2);
+  }
+  if (const std::size_t rest = size - at; rest > 0) {
+    const std::uint32_t bits = (std::uint32_t{data[at]} << 16) | (rest > 1 ? std::uint32_t{data[at + 1]} << 8 : 0);
+    to[0] = kAlphabet[bits >> 18];
+    to[1] = kAlphabet[(bits >> 12) & 63];
+    if (rest > 1) to[2] = kAlphabet[(bits >> 6) & 63];
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +22,8 @@
 #include "engine/json/JsonMapping.h"
 #include "engine/json/TimeSpanTicks.h"
 #include "engine/time/DateTime.h"
+#include "game/foundation/JsonTextWriter.h"
+#include "game/foundation/OrderedDictionary.h"
 
 namespace Velquiz {
 
@@ -33,13 +37,19 @@ namespace Velquiz {
 // dates are engine::DateTime (kept in its ISO form) and spans engine::TimeSpanTicks. Lists are written
 // as {"array":[...]} and single values as {"value":...}, built straight from the data.
 //
+// Dictionaries keep their keys in the order they were first added, and are written in that
+// order.
+//
 // A file that cannot be deciphered (the device identifier changed, damaged text) reads as
-// absent with a warning. Writes replace files atomically, so a crash never leaves half of
-// one.
+// absent with a warning. A file that exists but cannot be read (permissions, I/O error) is
+// an error: it reads as absent and nothing is written over it for the rest of the run, so
+// the values it holds are not lost. Writes replace files atomically, so a crash never
+// leaves half of one; temporary files a crash left behind are removed when the store first
+// opens its folder.
 class DataManager {
  public:
   template <class TKey, class TValue>
-  using Dictionary = std::map<TKey, TValue, std::less<>>;
+  using Dictionary = OrderedDictionary<TKey, TValue>;
 
   static constexpr std::string_view DICTIONARY_DIVIDER = "-dict-";
   static constexpr std::string_view KEY_DICT_INT_ = "_dictInt";
@@ -54,6 +64,9 @@ class DataManager {
 
   int GetInt(std::string_view key, int defaultValue);
   void SetInt(std::string_view key, int value);
+  // Sets several values that belong together and writes the file once, so that no crash
+  // can leave one changed without the others.
+  void SetInts(std::initializer_list<std::pair<std::string_view, int>> values);
   bool GetBool(std::string_view key, bool defaultValue);
   void SetBool(std::string_view key, bool value);
   std::string GetString(std::string_view key, std::string_view defaultValue);
@@ -109,6 +122,8 @@ class DataManager {
   DataManager() = default;
 
   std::filesystem::path pathData() const;
+  // The file of `filename`, with the folder created and its stale temporary files removed.
+  std::filesystem::path fileOf(std::string_view filename);
   std::string ReadTextFile(std::string_view filename);
   void WriteFile(std::string_view text, std::string_view filename);
 
@@ -277,17 +292,25 @@ template <class Map>
 std::string DataManager::SerealizeDictionary(const Map& dict) {
   using Key = typename Map::key_type;
   using Value = typename Map::mapped_type;
-  auto keys = nlohmann::json::array();
-  auto values = nlohmann::json::array();
-  keys.get_ref<nlohmann::json::array_t&>().reserve(dict.size());
-  values.get_ref<nlohmann::json::array_t&>().reserve(dict.size());
-  for (const auto& [key, value] : dict) {
-    keys.push_back(engine::toJsonValue<Key>(key));
-    values.push_back(engine::toJsonValue<Value>(value));
-  }
-  std::string text = engine::toCompactJson(nlohmann::json{{"array", std::move(keys)}});
+  // Written straight from the entries, in the text the mapper would give.
+  std::string text;
+  text.reserve(32 + dict.size() * 24);
+  const auto appendList = [&](auto part) {
+    text += "{\"array\":[";
+    bool first = true;
+    for (const auto& entry : dict) {
+      if (!first) text += ',';
+      first = false;
+      if constexpr (decltype(part)::value)
+        JsonTextWriter::AppendValue<Key>(text, entry.first);
+      else
+        JsonTextWriter::AppendValue<Value>(text, entry.second);
+    }
+    text += "]}";
+  };
+  appendList(std::true_type{});
   text += DICTIONARY_DIVIDER;
-  text += engine::toCompactJson(nlohmann::json{{"array", std::move(values)}});
+  appendList(std::false_type{});
   return text;
 }
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/json/JsonMapping.h"
+
+namespace Velquiz::JsonTextWriter {
+
+// Appends values in the engine mapper's compact JSON text, byte for byte, without building a
+// JSON tree for the common kinds: texts are escaped on the fly, integers and booleans written
+// directly. Anything else (and text that is not plain ASCII, whose invalid bytes the mapper
+// replaces in its own way) goes through the mapper.
+
+// The mapper's escape of one ASCII text.
+inline void AppendAsciiString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0x0F];
+    }
+  }
+  out.append(text.substr(run));
+  out += '"';
+}
+
+inline bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+template <class T>
+void AppendValue(std::string& out, const T& value) {
+  if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    const std::string_view text(value);
+    if (IsAscii(text)) {
+      AppendAsciiString(out, text);
+    } else {
+      out += engine::toCompactJson(nlohmann::json(text));
+    }
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_integral_v<T>) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+  } else {
+    out += engine::toCompactJson(engine::toJsonValue<T>(value));
+  }
+}
+
+}  // namespace Velquiz::JsonTextWriter
