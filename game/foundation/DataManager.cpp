@@ -42,8 +42,7 @@ std::set<std::filesystem::path>& cleanedFolders() {
 }
 
 bool isFileNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-         c == '=';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '=';
 }
 
 // "<store file>.tmp-XXXXXX": what an atomic write leaves behind when the process dies
