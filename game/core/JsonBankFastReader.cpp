@@ -1,0 +1,108 @@
+#include "game/core/JsonBankFastReader.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/text/HtmlEntities.h"
+#include "game/core/JsonBankScan.h"
+
+namespace Velquiz::QuestionBankReaders {
+namespace {
+
+constexpr std::string_view kSpacedKey = "Wrong Answer";
+constexpr std::string_view kQuotedSpacedKey = "\"Wrong Answer";
+
+// The input followed by the bytes the scan may read past its end, kept between banks.
+class PaddedBuffer {
+ public:
+  std::string_view hold(std::string_view text) {
+    const std::size_t needed = text.size() + kScanPadding;
+    if (needed > capacity_) {
+      bytes_ = std::make_unique<char[]>(needed);
+      capacity_ = needed;
+    }
+    std::memcpy(bytes_.get(), text.data(), text.size());
+    std::memset(bytes_.get() + text.size(), 0, kScanPadding);
+    return {bytes_.get(), text.size()};
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
+std::size_t CountOccurrences(std::string_view text, std::string_view what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++count;
+  return count;
+}
+
+std::string QuestionItem::*MemberOf(QuestionField field) {
+  switch (field) {
+    case QuestionField::QID: return &QuestionItem::QID;
+    case QuestionField::Category: return &QuestionItem::Сategory;
+    case QuestionField::Difficulty: return &QuestionItem::Difficulty;
+    case QuestionField::Question: return &QuestionItem::Question;
+    case QuestionField::CORRECT: return &QuestionItem::CORRECT;
+    case QuestionField::WrongAnswer1: return &QuestionItem::WrongAnswer1;
+    case QuestionField::WrongAnswer2: return &QuestionItem::WrongAnswer2;
+    case QuestionField::WrongAnswer3: return &QuestionItem::WrongAnswer3;
+  }
+  return &QuestionItem::QID;
+}
+
+// Fills the records as the scan goes, decoding entities as each text is stored.
+class RecordSink final : public JsonBankSink {
+ public:
+  RecordSink(std::vector<QuestionItem>& questions, bool textHasSpacedKey)
+      : questions_(questions), textHasSpacedKey_(textHasSpacedKey) {}
+
+  void BeginQuestion() override { questions_.emplace_back(); }
+
+  bool Text(QuestionField field, std::string_view value) override {
+    // The plain reader's key repair works on the whole text and so also on texts; one it
+    // would have changed is left to that reader.
+    if (textHasSpacedKey_ && value.find(kSpacedKey) != std::string_view::npos) return false;
+    std::string& target = questions_.back().*MemberOf(field);
+    const bool decoded = field != QuestionField::QID && field != QuestionField::Difficulty;
+    if (decoded && value.find('&') != std::string_view::npos) {
+      target = engine::DecodeHtmlEntities(value);
+    } else {
+      target.assign(value);
+    }
+    return true;
+  }
+
+ private:
+  std::vector<QuestionItem>& questions_;
+  bool textHasSpacedKey_;
+};
+
+}  // namespace
+
+std::optional<std::vector<QuestionItem>> ReadJsonBankFast(std::string_view text) {
+  if (!CanScanJsonBank()) return std::nullopt;
+  thread_local PaddedBuffer buffer;
+  const std::size_t spacedInText = CountOccurrences(text, kQuotedSpacedKey);
+  std::vector<QuestionItem> questions;
+  // The shipped banks take about 200 bytes per question.
+  questions.reserve(text.size() / 200 + 1);
+  RecordSink sink(questions, spacedInText > 0);
+  const auto scan = ScanJsonBank(buffer.hold(text), sink);
+  // Every "Wrong Answer" after a quote must have been a key the scan read in that spelling.
+  if (!scan.complete || scan.spacedKeys != spacedInText) return std::nullopt;
+  return questions;
+}
+
+bool CanScanJsonBank() {
+#if defined(VELQUIZ_JSON_SCAN_AVX2)
+  static const bool supported =
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("pclmul");
+  return supported;
+#else
+  return true;
+#endif
+}
+
+}  // namespace Velquiz::QuestionBankReaders
