@@ -36,6 +36,11 @@ void QuestionsController::Reflect(engine::FieldVisitor& fields) {
   fields("germamDataFiles", germamDataFiles);
 }
 
+CandidateIndex& QuestionsController::candidateIndex() {
+  if (!candidateIndex_) candidateIndex_ = std::make_unique<CandidateIndex>(questions_);
+  return *candidateIndex_;
+}
+
 void QuestionsController::AwakeSingleton() {
   if (engine::DeviceInfo::systemLanguage() == engine::SystemLanguage::German)
     ReadCsvData(germamDataFiles);
