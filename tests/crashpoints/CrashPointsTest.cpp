@@ -32,7 +32,7 @@ constexpr const char* kDeviceId = "crash-point-device";
 // Two games: the first lost on rung 5 with a safe sum, the second won on the last rung (the
 // reference run's check below says so when the bot plays otherwise).
 constexpr const char* kArguments = "--autoplay 2 --seed 28 --bot-accuracy 0.95";
-constexpr int kParallelRuns = 4;
+constexpr int kParallelRuns = 6;
 
 // gamesTotal, gamesWin, answersTotal, answersCorrect, earnedCredits.
 using Counters = std::tuple<int, int, int, int, int>;
