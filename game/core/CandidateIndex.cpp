@@ -49,14 +49,13 @@ CandidateIndex::CandidateIndex(std::span<const QuestionItem> bank)
       firstOfQid_.emplace(qid, i);
     }
   }
-  listener_ = QuestionTimeController::Listen(
-      {[this](std::string_view qid, std::int64_t binary) { Shown(qid, binary); },
-       [this](const QuestionTimeController::Map* history) {
-         if (history)
-           LoadShownTimes(*history);
-         else
-           loaded_ = false;
-       }});
+  listener_ = QuestionTimeController::Listen({[this](std::string_view qid, std::int64_t binary) { Shown(qid, binary); },
+                                              [this](const QuestionTimeController::Map* history) {
+                                                if (history)
+                                                  LoadShownTimes(*history);
+                                                else
+                                                  loaded_ = false;
+                                              }});
 }
 
 CandidateIndex::~CandidateIndex() { QuestionTimeController::Unlisten(listener_); }

@@ -11,7 +11,6 @@ namespace Velquiz::QuestionBankReaders {
 namespace {
 
 constexpr std::string_view kSpacedKey = "Wrong Answer";
-constexpr std::string_view kQuotedSpacedKey = "\"Wrong Answer";
 
 // The input followed by the bytes the scan may read past its end, kept between banks.
 class PaddedBuffer {
@@ -32,9 +31,14 @@ class PaddedBuffer {
   std::size_t capacity_ = 0;
 };
 
-std::size_t CountOccurrences(std::string_view text, std::string_view what) {
+// Occurrences of a quote followed by "Wrong Answer", found by their capital A: a letter
+// that texts use far less than the quote or the space, so memchr skips long stretches.
+std::size_t CountQuotedSpacedKeys(std::string_view text) {
+  constexpr std::string_view head = "\"Wrong ";
+  constexpr std::string_view tail = "Answer";
   std::size_t count = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++count;
+  for (std::size_t at = text.find('A', head.size()); at != std::string_view::npos; at = text.find('A', at + 1))
+    if (text.substr(at - head.size(), head.size()) == head && text.substr(at, tail.size()) == tail) ++count;
   return count;
 }
 
@@ -55,15 +59,11 @@ std::string QuestionItem::*MemberOf(QuestionField field) {
 // Fills the records as the scan goes, decoding entities as each text is stored.
 class RecordSink final : public JsonBankSink {
  public:
-  RecordSink(std::vector<QuestionItem>& questions, bool textHasSpacedKey)
-      : questions_(questions), textHasSpacedKey_(textHasSpacedKey) {}
+  explicit RecordSink(std::vector<QuestionItem>& questions) : questions_(questions) {}
 
   void BeginQuestion() override { questions_.emplace_back(); }
 
   bool Text(QuestionField field, std::string_view value) override {
-    // The plain reader's key repair works on the whole text and so also on texts; one it
-    // would have changed is left to that reader.
-    if (textHasSpacedKey_ && value.find(kSpacedKey) != std::string_view::npos) return false;
     std::string& target = questions_.back().*MemberOf(field);
     const bool decoded = field != QuestionField::QID && field != QuestionField::Difficulty;
     if (decoded && value.find('&') != std::string_view::npos) {
@@ -76,7 +76,6 @@ class RecordSink final : public JsonBankSink {
 
  private:
   std::vector<QuestionItem>& questions_;
-  bool textHasSpacedKey_;
 };
 
 }  // namespace
@@ -84,13 +83,16 @@ class RecordSink final : public JsonBankSink {
 std::optional<std::vector<QuestionItem>> ReadJsonBankFast(std::string_view text) {
   if (!CanScanJsonBank()) return std::nullopt;
   thread_local PaddedBuffer buffer;
-  const std::size_t spacedInText = CountOccurrences(text, kQuotedSpacedKey);
+  // The plain reader repairs every quote followed by "Wrong Answer", in texts too: the one
+  // pass matches the keys, and leaves any other occurrence (a text it would change) to it.
+  const std::size_t spacedInText = CountQuotedSpacedKeys(text);
   std::vector<QuestionItem> questions;
   // The shipped banks take about 200 bytes per question.
   questions.reserve(text.size() / 200 + 1);
-  RecordSink sink(questions, spacedInText > 0);
+  RecordSink sink(questions);
   const auto scan = ScanJsonBank(buffer.hold(text), sink);
-  // Every "Wrong Answer" after a quote must have been a key the scan read in that spelling.
+  // Every "Wrong Answer" after a quote must have been a key the scan read in that spelling:
+  // each such key is one of them, so equal counts leave none elsewhere.
   if (!scan.complete || scan.spacedKeys != spacedInText) return std::nullopt;
   return questions;
 }

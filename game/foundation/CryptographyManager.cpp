@@ -62,7 +62,7 @@ std::array<unsigned char, 32> keyOf(std::string_view password) {
 
 // Standard Base64 with "=" padding. Each 12 bits of input map to two output characters
 // through one table, which is several times quicker than OpenSSL's byte-at-a-time encoder.
-std::string base64(const unsigned char* data, std::size_t size) {
+void base64Into(const unsigned char* data, std::size_t size, std::string& out) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   static const auto kPairs = [] {
     std::array<char, 2 * 4096> pairs{};
@@ -72,7 +72,7 @@ std::string base64(const unsigned char* data, std::size_t size) {
     }
     return pairs;
   }();
-  std::string out(4 * ((size + 2) / 3), '=');
+  out.assign(4 * ((size + 2) / 3), '=');
   char* to = out.data();
   std::size_t at = 0;
   for (; at + 3 <= size; at += 3, to += 4) {
@@ -86,6 +86,11 @@ std::string base64(const unsigned char* data, std::size_t size) {
     to[1] = kAlphabet[(bits >> 12) & 63];
     if (rest > 1) to[2] = kAlphabet[(bits >> 6) & 63];
   }
+}
+
+std::string base64(const unsigned char* data, std::size_t size) {
+  std::string out;
+  base64Into(data, size, out);
   return out;
 }
 
@@ -121,30 +126,35 @@ std::optional<Bytes> unbase64(std::string_view text) {
 
 // Runs the whole input through an initialised cipher context; nullopt when it refuses
 // (for deciphering, a failed padding check).
-std::optional<Bytes> runCipher(EVP_CIPHER_CTX* context, const unsigned char* data, std::size_t size) {
-  Bytes out(size + BlockSize);
+bool runCipherInto(EVP_CIPHER_CTX* context, const unsigned char* data, std::size_t size, Bytes& out) {
+  out.resize(size + BlockSize);
   std::size_t written = 0;
   for (std::size_t at = 0; at < size; at += Piece) {
     const auto n = std::min(Piece, size - at);
     int produced = 0;
-    if (EVP_CipherUpdate(context, out.data() + written, &produced, data + at, static_cast<int>(n)) != 1)
-      return std::nullopt;
+    if (EVP_CipherUpdate(context, out.data() + written, &produced, data + at, static_cast<int>(n)) != 1) return false;
     written += static_cast<std::size_t>(produced);
   }
   int produced = 0;
-  if (EVP_CipherFinal_ex(context, out.data() + written, &produced) != 1) return std::nullopt;
+  if (EVP_CipherFinal_ex(context, out.data() + written, &produced) != 1) return false;
   out.resize(written + static_cast<std::size_t>(produced));
-  return out;
+  return true;
 }
 
-std::optional<Bytes> cipher(bool encrypt, std::string_view password, const unsigned char* data, std::size_t size) {
+bool cipherInto(bool encrypt, std::string_view password, const unsigned char* data, std::size_t size, Bytes& out) {
   const auto key = keyOf(password);
   const std::array<unsigned char, BlockSize> iv{};
   CipherContext context(EVP_CIPHER_CTX_new());
   if (!context || !aes256cbc() ||
       EVP_CipherInit_ex2(context.get(), aes256cbc(), key.data(), iv.data(), encrypt ? 1 : 0, nullptr) != 1)
-    return std::nullopt;
-  return runCipher(context.get(), data, size);
+    return false;
+  return runCipherInto(context.get(), data, size, out);
+}
+
+std::optional<Bytes> cipher(bool encrypt, std::string_view password, const unsigned char* data, std::size_t size) {
+  Bytes out;
+  if (!cipherInto(encrypt, password, data, size, out)) return std::nullopt;
+  return out;
 }
 
 // Decodes bytes as UTF-8 the forgiving way: malformed sequences become U+FFFD.
@@ -187,13 +197,22 @@ CryptographyManager::CryptographyManager()
       _passwordDictionary(setting("cryptoPasswordAlphabet")) {}
 
 std::string CryptographyManager::EncryptString(std::string_view plainText, std::string_view password) const {
-  const auto cipherText = cipher(true, password, bytesOf(plainText), plainText.size());
-  if (!cipherText) {
+  std::string out;
+  EncryptStringInto(plainText, password, out);
+  return out;
+}
+
+void CryptographyManager::EncryptStringInto(std::string_view plainText, std::string_view password,
+                                            std::string& out) const {
+  // Kept between calls: the ciphertext of a large dictionary is megabytes.
+  thread_local Bytes cipherText;
+  if (!cipherInto(true, password, bytesOf(plainText), plainText.size(), cipherText)) {
     // Only a broken crypto library gets here.
     engine::Log::error("CryptographyManager: encryption failed");
-    return {};
+    out.clear();
+    return;
   }
-  return base64(cipherText->data(), cipherText->size());
+  base64Into(cipherText.data(), cipherText.size(), out);
 }
 
 std::optional<std::string> CryptographyManager::DecryptString(std::string_view cipherText,

@@ -183,8 +183,9 @@ void DataManager::WriteFile(std::string_view text, std::string_view filename) {
                        " could not be read in this run; not writing over it");
     return;
   }
-  const std::string cipherText =
-      CryptographyManager::instance().EncryptString(text, engine::DeviceInfo::deviceUniqueIdentifier());
+  // Kept between writes, so that a large file's text costs no new pages each time.
+  thread_local std::string cipherText;
+  CryptographyManager::instance().EncryptStringInto(text, engine::DeviceInfo::deviceUniqueIdentifier(), cipherText);
   std::string error;
   if (!engine::WriteFileAtomically(file, cipherText, &error))
     engine::Log::error("DataManager: can't write the file of " + std::string(filename) + ": " + error);

@@ -114,6 +114,9 @@ class DataManager {
   static std::string SerealizeDictionary(const Map& dict);
   template <class TKey, class TValue>
   static Dictionary<TKey, TValue> DeserealizeDictionary(std::string_view json);
+  // SerealizeDictionary's text appended to `text`.
+  template <class Map>
+  static void AppendDictionaryText(std::string& text, const Map& dict);
 
   // The file of `key` exists and deciphers to non-empty text.
   bool HasKey(std::string_view key);
@@ -290,11 +293,17 @@ std::vector<T> DataManager::LoadList(std::string_view filename) {
 
 template <class Map>
 std::string DataManager::SerealizeDictionary(const Map& dict) {
+  std::string text;
+  AppendDictionaryText(text, dict);
+  return text;
+}
+
+template <class Map>
+void DataManager::AppendDictionaryText(std::string& text, const Map& dict) {
   using Key = typename Map::key_type;
   using Value = typename Map::mapped_type;
   // Written straight from the entries, in the text the mapper would give.
-  std::string text;
-  text.reserve(32 + dict.size() * 24);
+  text.reserve(text.size() + 32 + dict.size() * 24);
   const auto appendList = [&](auto part) {
     text += "{\"array\":[";
     bool first = true;
@@ -311,7 +320,6 @@ std::string DataManager::SerealizeDictionary(const Map& dict) {
   appendList(std::true_type{});
   text += DICTIONARY_DIVIDER;
   appendList(std::false_type{});
-  return text;
 }
 
 template <class TKey, class TValue>
@@ -337,7 +345,11 @@ DataManager::Dictionary<TKey, TValue> DataManager::DeserealizeDictionary(std::st
 
 template <class Map>
 void DataManager::SaveDictionary(const Map& dict, std::string_view filename) {
-  WriteFile(SerealizeDictionary(dict), filename);
+  // Kept between saves: the question history's text is written again and again.
+  thread_local std::string text;
+  text.clear();
+  AppendDictionaryText(text, dict);
+  WriteFile(text, filename);
 }
 
 template <class TKey, class TValue>

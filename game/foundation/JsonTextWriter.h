@@ -44,6 +44,16 @@ inline void AppendAsciiString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// Plain ASCII with nothing to escape: the text goes out as it is.
+inline bool IsPlainAscii(std::string_view text) {
+  unsigned char special = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    special |= static_cast<unsigned char>((u < 0x20) | (u >= 0x80) | (u == '"') | (u == '\\'));
+  }
+  return special == 0;
+}
+
 inline bool IsAscii(std::string_view text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -54,7 +64,11 @@ template <class T>
 void AppendValue(std::string& out, const T& value) {
   if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     const std::string_view text(value);
-    if (IsAscii(text)) {
+    if (IsPlainAscii(text)) {
+      out += '"';
+      out += text;
+      out += '"';
+    } else if (IsAscii(text)) {
       AppendAsciiString(out, text);
     } else {
       out += engine::toCompactJson(nlohmann::json(text));
