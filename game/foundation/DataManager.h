@@ -305,15 +305,24 @@ void DataManager::AppendDictionaryText(std::string& text, const Map& dict) {
   // Written straight from the entries, in the text the mapper would give.
   text.reserve(text.size() + 32 + dict.size() * 24);
   const auto appendList = [&](auto part) {
+    constexpr bool keys = decltype(part)::value;
+    using Item = std::conditional_t<keys, Key, Value>;
     text += "{\"array\":[";
-    bool first = true;
-    for (const auto& entry : dict) {
-      if (!first) text += ',';
-      first = false;
-      if constexpr (decltype(part)::value)
-        JsonTextWriter::AppendValue<Key>(text, entry.first);
+    const auto itemOf = [](const auto& entry) -> const Item& {
+      if constexpr (keys)
+        return entry.first;
       else
-        JsonTextWriter::AppendValue<Value>(text, entry.second);
+        return entry.second;
+    };
+    // The common lists (plain texts, integers) go into the buffer with a cursor, without an
+    // append per item; anything else item by item.
+    if (!JsonTextWriter::AppendFast(text, dict, itemOf)) {
+      bool first = true;
+      for (const auto& entry : dict) {
+        if (!first) text += ',';
+        first = false;
+        JsonTextWriter::AppendValue<Item>(text, itemOf(entry));
+      }
     }
     text += "]}";
   };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <charconv>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -81,6 +83,54 @@ void AppendValue(std::string& out, const T& value) {
     out.append(digits, end);
   } else {
     out += engine::toCompactJson(engine::toJsonValue<T>(value));
+  }
+}
+
+// Appends the items of `range` (each `itemOf(element)`) separated by commas when they are all
+// plain ASCII texts or all integers, in one pass with a cursor: the size is known (texts)
+// or bounded (integers) beforehand. False, with nothing appended, for other lists.
+template <class Range, class ItemOf>
+bool AppendFast(std::string& out, const Range& range, const ItemOf& itemOf) {
+  using Item = std::remove_cvref_t<decltype(itemOf(*std::begin(range)))>;
+  const std::size_t start = out.size();
+  if constexpr (std::is_same_v<Item, std::string>) {
+    std::size_t total = 0, count = 0;
+    for (const auto& element : range) {
+      const std::string& item = itemOf(element);
+      if (!IsPlainAscii(item)) return false;
+      total += item.size() + 2;
+      ++count;
+    }
+    if (count == 0) return true;
+    out.resize(start + total + count - 1);
+    char* at = out.data() + start;
+    for (const auto& element : range) {
+      const std::string& item = itemOf(element);
+      if (at != out.data() + start) *at++ = ',';
+      *at++ = '"';
+      std::memcpy(at, item.data(), item.size());
+      at += item.size();
+      *at++ = '"';
+    }
+    return true;
+  } else if constexpr (std::is_integral_v<Item> && !std::is_same_v<Item, bool>) {
+    std::size_t count = 0;
+    for (const auto& element : range) {
+      (void)element;
+      ++count;
+    }
+    if (count == 0) return true;
+    out.resize(start + count * 21);  // the longest 64-bit integer and a comma
+    char* at = out.data() + start;
+    char* const end = out.data() + out.size();
+    for (const auto& element : range) {
+      if (at != out.data() + start) *at++ = ',';
+      at = std::to_chars(at, end, itemOf(element)).ptr;
+    }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return true;
+  } else {
+    return false;
   }
 }
 
