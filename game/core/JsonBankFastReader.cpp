@@ -10,8 +10,6 @@
 namespace Velquiz::QuestionBankReaders {
 namespace {
 
-constexpr std::string_view kSpacedKey = "Wrong Answer";
-
 // The input followed by the bytes the scan may read past its end, kept between banks.
 class PaddedBuffer {
  public:

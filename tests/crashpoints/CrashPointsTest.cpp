@@ -92,7 +92,7 @@ Counters storedCounters(const fs::path& data) {
 // Every moment between two game events of the reference run, as its game lines tell them.
 std::set<Counters> momentsOf(const std::vector<GameLine>& games, Counters& last) {
   std::set<Counters> moments;
-  auto [total, won, answers, correct, earned] = Counters{};
+  int total = 0, won = 0, answers = 0, correct = 0, earned = 0;
   const auto note = [&] { moments.insert({total, won, answers, correct, earned}); };
   note();
   for (const auto& game : games) {
