@@ -38,15 +38,15 @@ std::vector<std::size_t> ScanOnce(std::span<const QuestionItem> bank, int diffic
 
 CandidateIndex::CandidateIndex(std::span<const QuestionItem> bank)
     : bank_(bank), nextSameQid_(bank.size(), kNoPosition), excluded_(bank.size(), 0) {
-  std::unordered_map<std::string_view, std::size_t> lastOfQid;
-  for (std::size_t i = 0; i < bank.size(); ++i) {
-    byDifficulty_[bank[i].RankId()].push_back(i);
-    const std::string_view qid = bank[i].QID;
-    if (const auto [last, added] = lastOfQid.try_emplace(qid, i); !added) {
-      nextSameQid_[last->second] = i;
-      last->second = i;
-    } else {
-      firstOfQid_.emplace(qid, i);
+  for (std::size_t i = 0; i < bank.size(); ++i) byDifficulty_[bank[i].RankId()].push_back(i);
+  // Chains of equal QIDs in bank order, built from the back: each new head links to the
+  // head before it.
+  firstOfQid_.reserve(bank.size());
+  for (std::size_t i = bank.size(); i-- > 0;) {
+    const auto [head, added] = firstOfQid_.try_emplace(bank[i].QID, i);
+    if (!added) {
+      nextSameQid_[i] = head->second;
+      head->second = i;
     }
   }
   listener_ = QuestionTimeController::Listen({[this](std::string_view qid, std::int64_t binary) { Shown(qid, binary); },
