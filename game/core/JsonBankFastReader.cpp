@@ -13,6 +13,11 @@ namespace {
 // The input followed by the bytes the scan may read past its end, kept between banks.
 class PaddedBuffer {
  public:
+  void release() {
+    bytes_.reset();
+    capacity_ = 0;
+  }
+
   std::string_view hold(std::string_view text) {
     const std::size_t needed = text.size() + kScanPadding;
     if (needed > capacity_) {
@@ -76,11 +81,21 @@ class RecordSink final : public JsonBankSink {
   std::vector<QuestionItem>& questions_;
 };
 
+PaddedBuffer& Buffer() {
+  thread_local PaddedBuffer buffer;
+  return buffer;
+}
+
 }  // namespace
+
+void ReleaseJsonBankReaderMemory() {
+  Buffer().release();
+  if (CanScanJsonBank()) ReleaseScanMemory();
+}
 
 std::optional<std::vector<QuestionItem>> ReadJsonBankFast(std::string_view text) {
   if (!CanScanJsonBank()) return std::nullopt;
-  thread_local PaddedBuffer buffer;
+  PaddedBuffer& buffer = Buffer();
   // The plain reader repairs every quote followed by "Wrong Answer", in texts too: the one
   // pass matches the keys, and leaves any other occurrence (a text it would change) to it.
   const std::size_t spacedInText = CountQuotedSpacedKeys(text);

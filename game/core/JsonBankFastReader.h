@@ -16,4 +16,8 @@ namespace Velquiz::QuestionBankReaders {
 // decides and reports.
 std::optional<std::vector<QuestionItem>> ReadJsonBankFast(std::string_view text);
 
+// Frees what the reader keeps between banks for speed (a copy of the largest bank and the
+// parser's buffers); the next bank allocates them again.
+void ReleaseJsonBankReaderMemory();
+
 }  // namespace Velquiz::QuestionBankReaders

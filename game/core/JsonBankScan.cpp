@@ -79,10 +79,17 @@ bool ScanQuestion(od::value element, JsonBankSink& sink, JsonBankScanResult& res
   return true;
 }
 
+od::parser& Parser() {
+  thread_local od::parser parser;
+  return parser;
+}
+
 }  // namespace
 
+void ReleaseScanMemory() { Parser() = od::parser{}; }
+
 JsonBankScanResult ScanJsonBank(std::string_view text, JsonBankSink& sink) {
-  thread_local od::parser parser;
+  od::parser& parser = Parser();
   JsonBankScanResult result;
   od::document document;
   if (parser.iterate(text.data(), text.size(), text.size() + kScanPadding).get(document) != simdjson::SUCCESS)

@@ -30,6 +30,9 @@ struct JsonBankScanResult {
 inline constexpr std::size_t kScanPadding = 64;
 JsonBankScanResult ScanJsonBank(std::string_view text, JsonBankSink& sink);
 
+// Frees the parser's buffers (they are kept between banks, sized for the largest one).
+void ReleaseScanMemory();
+
 // False where the scan's instructions cannot run (it is built for AVX2 on x86-64).
 bool CanScanJsonBank();
 

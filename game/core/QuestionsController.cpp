@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "game/core/JsonBankFastReader.h"
 
 VELQUIZ_REGISTER_COMPONENT(Velquiz::QuestionsController, "QuestionsController")
 
@@ -52,6 +53,8 @@ void QuestionsController::ReadData(const std::vector<std::string>& assets) {
   for (const auto& path : assets)
     if (const auto text = LoadBank(path))
       Append(questions_, QuestionBankReaders::ReadJsonBank(AssetName(path), *text).questions);
+  // The banks are read once per run: what the reader keeps for the next one can go.
+  QuestionBankReaders::ReleaseJsonBankReaderMemory();
 }
 
 void QuestionsController::ReadCsvData(const std::vector<std::string>& assets) {

@@ -141,7 +141,7 @@ TEST_F(DataManagerTest, DictionariesKeepTheOrderKeysWereFirstAddedAcrossReadsAnd
 TEST_F(DataManagerTest, DictionaryTextIsTheMappersTextByteForByte) {
   const std::vector<std::pair<std::string, std::string>> texts = {{"plain", ""},
                                                                   {"q\"uote\\back/slash", "\b\f\n\r\t"},
-                                                                  {std::string("nul\0ctl\x01\x1f\x7f", 12), "ключ"},
+                                                                  {std::string("nul\0ctl\x01\x1f\x7f", 10), "ключ"},
                                                                   {"bad \xFF\xC3 utf8", "\xE2\x82"}};
   std::vector<std::pair<std::int64_t, double>> numbers = {{std::numeric_limits<std::int64_t>::min(), 0.1},
                                                           {0, -2.5e-300},
