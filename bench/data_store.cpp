@@ -1,15 +1,21 @@
 // Saving a large dictionary through the data store (text form, cipher, Base64, atomic
-// file replace) beside the cipher and Base64 alone on the same plain text.
+// file replace) beside the baseline of OpenSSL enciphering the same plain text and writing
+// the ciphertext the same way (temporary file, flush, rename), and the steps alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/resources/AtomicFile.h"
 #include "game/foundation/CryptographyManager.h"
 #include "game/foundation/DataManager.h"
 
@@ -38,10 +44,10 @@ class BenchFolder {
 
 void useBenchFolder() { static BenchFolder folder; }
 
-// Question-history shaped: question ids to tick counts.
-const std::map<std::string, std::int64_t>& history() {
+// Question-history shaped: question ids to tick counts, in the store's own dictionary.
+const Velquiz::DataManager::Dictionary<std::string, std::int64_t>& history() {
   static const auto dict = [] {
-    std::map<std::string, std::int64_t> d;
+    Velquiz::DataManager::Dictionary<std::string, std::int64_t> d;
     for (std::int64_t i = 0; i < 100'000; ++i) d.emplace(std::to_string(1000 + i), 638'700'000'000'000'000 + i * 7919);
     return d;
   }();
@@ -61,6 +67,31 @@ void BM_SaveDictionary(benchmark::State& state) {
   state.counters["entries"] = static_cast<double>(history().size());
 }
 BENCHMARK(BM_SaveDictionary)->Unit(benchmark::kMillisecond);
+
+// The baseline: AES-256-CBC of the plain text with OpenSSL's EVP calls (key and IV as the
+// store's), written through the same atomic file replace. No text form, no Base64.
+void BM_OpenSslEncipherAndWrite(benchmark::State& state) {
+  useBenchFolder();
+  const std::string& plain = historyText();
+  const auto file = engine::DeviceInfo::persistentDataPath() / "baseline.bin";
+  std::array<unsigned char, 32> key{};
+  EVP_Digest(DeviceId, std::char_traits<char>::length(DeviceId), key.data(), nullptr, EVP_sha256(), nullptr);
+  const std::array<unsigned char, 16> iv{};
+  std::vector<unsigned char> cipher(plain.size() + 16);
+  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  for (auto _ : state) {
+    int n1 = 0, n2 = 0;
+    EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key.data(), iv.data());
+    EVP_EncryptUpdate(context, cipher.data(), &n1, reinterpret_cast<const unsigned char*>(plain.data()),
+                      static_cast<int>(plain.size()));
+    EVP_EncryptFinal_ex(context, cipher.data() + n1, &n2);
+    engine::WriteFileAtomically(
+        file, std::string_view(reinterpret_cast<const char*>(cipher.data()), static_cast<std::size_t>(n1 + n2)));
+  }
+  EVP_CIPHER_CTX_free(context);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
+}
+BENCHMARK(BM_OpenSslEncipherAndWrite)->Unit(benchmark::kMillisecond);
 
 void BM_SerealizeDictionary(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Velquiz::DataManager::SerealizeDictionary(history()));

@@ -121,6 +121,9 @@ void BM_Level(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   if (!prepare(state, kind)) return;
   const auto original = QuestionTimeController::data();
+  // The bank's candidate index is built once, by the first level of the run; not timed.
+  { const Velquiz::Level first(kRungs); }
+  QuestionTimeController::setData(original);
   for (auto _ : state) {
     engine::Random::initState(kSeed);
     const Velquiz::Level level(kRungs);
@@ -151,7 +154,8 @@ void BM_LevelPlainScan(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelPlainScan)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The index alone, built and asked once per rung, without the level around it.
+// What the first level of a run pays once: building the bank's index and reading every
+// question's show time from the history, then one query per rung.
 void BM_CandidateIndex(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   if (!prepare(state, kind)) return;

@@ -1,5 +1,6 @@
 // Reading a generated 100,000-question JSON bank with the game's reader, beside plain parses
-// of the same text by nlohmann-json (the reader's own parser) and by simdjson.
+// of the same text by simdjson (the yardstick: its document parse, parser reused) and by
+// nlohmann-json (the plain reader's parser, used for banks the one pass leaves to it).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "bench/support/GeneratedBank.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "game/core/JsonBankScan.h"
 #include "game/core/QuestionBankReaders.h"
 
 namespace {
@@ -42,7 +44,9 @@ void report(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bankFile().text.size()) / 1.0e6;
 }
 
-// The game's reader on the text: key repair, wrapping, parse, mapping to records, entity decoding.
+// The game's reader on the text, from the bytes to the records (both key spellings matched
+// and entities decoded on the way). Freeing the records afterwards is not timed: the game
+// keeps them, and the parses below keep their parser's memory too.
 void BM_ReadJsonBank(benchmark::State& state) {
   const auto& file = bankFile();
   for (auto _ : state) {
@@ -52,10 +56,42 @@ void BM_ReadJsonBank(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(result);
+    state.PauseTiming();
+    result = {};
+    state.ResumeTiming();
   }
   report(state);
 }
 BENCHMARK(BM_ReadJsonBank)->Unit(benchmark::kMillisecond);
+
+// The one pass alone, texts counted instead of stored: what the reader costs before the
+// records' own memory (eight strings per question, most too long for the string's inline
+// buffer, so about five heap blocks per question).
+void BM_ScanJsonBankOnly(benchmark::State& state) {
+  struct CountingSink final : Velquiz::QuestionBankReaders::JsonBankSink {
+    void BeginQuestion() override { ++questions; }
+    bool Text(Velquiz::QuestionBankReaders::QuestionField, std::string_view value) override {
+      bytes += value.size();
+      return true;
+    }
+    std::size_t questions = 0, bytes = 0;
+  };
+  const auto& file = bankFile();
+  std::string padded = file.text;
+  padded.append(Velquiz::QuestionBankReaders::kScanPadding, '\0');
+  const std::string_view text(padded.data(), file.text.size());
+  for (auto _ : state) {
+    CountingSink sink;
+    const auto scan = Velquiz::QuestionBankReaders::ScanJsonBank(text, sink);
+    if (!scan.complete || sink.questions != static_cast<std::size_t>(bench_support::kBankQuestions)) {
+      state.SkipWithError("the generated bank did not scan whole");
+      break;
+    }
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+  report(state);
+}
+BENCHMARK(BM_ScanJsonBankOnly)->Unit(benchmark::kMillisecond);
 
 // As the question bank loads it: the asset read from disk, then the reader.
 void BM_LoadJsonBankAsset(benchmark::State& state) {

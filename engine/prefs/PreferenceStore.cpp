@@ -1,8 +1,13 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -168,8 +173,25 @@ struct PreferenceStore::Impl {
     Log::error("PreferenceStore: the damaged database was kept as " + target.string());
   }
 
+  // The preferences are the player's own, like the data store's files: readable by this
+  // user only. SQLite gives its -wal and -shm files the database file's mode, so making
+  // that file first with mode 0600 covers them; files made by older runs are narrowed.
+  void restrictPermissions() {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      auto side = file;
+      side += suffix;
+      struct stat status {};
+      if (::stat(side.c_str(), &status) != 0 || (status.st_mode & 077) == 0) continue;
+      if (::chmod(side.c_str(), status.st_mode & 0700) != 0)
+        Log::warning("PreferenceStore: can't make " + side.string() + " private: " + std::strerror(errno));
+    }
+  }
+
   void openFile() {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    restrictPermissions();
     auto failure = open(file.string(), flags);
     if (!failure) return;
     closeDatabase();

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/core/Random.h"
+#include "engine/time/DateTime.h"
 #include "game/core/Level.h"
 
 namespace Velquiz {
@@ -13,8 +14,6 @@ namespace {
 bool IsExcluded(const std::string& qid, std::span<const std::string> exclusions) {
   return std::find(exclusions.begin(), exclusions.end(), qid) != exclusions.end();
 }
-
-std::size_t HashOf(std::string_view qid) { return std::hash<std::string_view>{}(qid); }
 
 std::vector<std::size_t> WholeBank(std::size_t size) {
   std::vector<std::size_t> all(size);
@@ -37,64 +36,94 @@ std::vector<std::size_t> ScanOnce(std::span<const QuestionItem> bank, int diffic
 
 }  // namespace
 
-CandidateIndex::CandidateIndex(std::span<const QuestionItem> bank) : bank_(bank), firstTry_(bank.size(), kUnknown) {
-  // The same arithmetic as the history's own age test, with the clock read once.
-  const std::int64_t now = engine::DateTime::UtcNow().Ticks();
-  for (int k = 0; k < kTries; ++k)
-    limits_[static_cast<std::size_t>(k)] = now - (kFirstHours - k * kHoursStep) * engine::DateTime::kTicksPerHour;
-  for (std::size_t i = 0; i < bank.size(); ++i) {
-    Group& group = byDifficulty_[bank[i].RankId()];
-    group.positions.push_back(i);
-    group.qidHashes.push_back(HashOf(bank[i].QID));
+CandidateIndex::CandidateIndex(std::span<const QuestionItem> bank)
+    : bank_(bank), nextSameQid_(bank.size(), kNoPosition), excluded_(bank.size(), 0) {
+  for (std::size_t i = 0; i < bank.size(); ++i) byDifficulty_[bank[i].RankId()].push_back(i);
+  // Chains of equal QIDs in bank order, built from the back: each new head links to the
+  // head before it.
+  firstOfQid_.reserve(bank.size());
+  for (std::size_t i = bank.size(); i-- > 0;) {
+    const auto [head, added] = firstOfQid_.try_emplace(bank[i].QID, i);
+    if (!added) {
+      nextSameQid_[i] = head->second;
+      head->second = i;
+    }
   }
+  listener_ = QuestionTimeController::Listen({[this](std::string_view qid, std::int64_t binary) { Shown(qid, binary); },
+                                              [this](const QuestionTimeController::Map* history) {
+                                                if (history)
+                                                  LoadShownTimes(*history);
+                                                else
+                                                  loaded_ = false;
+                                              }});
 }
+
+CandidateIndex::~CandidateIndex() { QuestionTimeController::Unlisten(listener_); }
 
 std::vector<std::size_t> CandidateIndex::Candidates(int difficulty, std::span<const std::string> exclusions) {
   std::vector<std::size_t> found;
   const auto group = byDifficulty_.find(difficulty);
   if (group != byDifficulty_.end()) {
-    std::vector<std::size_t> excludedHashes;
-    excludedHashes.reserve(exclusions.size());
-    for (const auto& qid : exclusions) excludedHashes.push_back(HashOf(qid));
-    const Group& questions = group->second;
+    if (!loaded_) LoadShownTimes(QuestionTimeController::data());
+    // The same arithmetic as the history's own age test, with the clock read once.
+    const std::int64_t now = engine::DateTime::UtcNow().Ticks();
+    Mark(exclusions, true);
     // A limit keeps everything an earlier, stricter one keeps, so the first try that finds
     // anything keeps exactly the questions whose own first try is the lowest.
-    std::uint8_t best = kTries;
-    for (std::size_t i = 0; i < questions.positions.size(); ++i) {
-      const std::size_t position = questions.positions[i];
-      const bool maybeExcluded =
-          std::find(excludedHashes.begin(), excludedHashes.end(), questions.qidHashes[i]) != excludedHashes.end();
-      if (maybeExcluded && IsExcluded(bank_[position].QID, exclusions)) continue;
-      const std::uint8_t first = FirstTry(position);
-      if (first == kTries || first > best) continue;
+    int best = kTries;
+    for (const std::size_t position : group->second) {
+      if (excluded_[position]) continue;
+      const int first = FirstTry(now, shownTicks_[position]);
+      if (first > best || first == kTries) continue;
       if (first < best) {
         best = first;
         found.clear();
       }
       found.push_back(position);
     }
+    Mark(exclusions, false);
   }
   if (found.empty()) return WholeBank(bank_.size());
   return found;
 }
 
-std::uint8_t CandidateIndex::FirstTry(std::size_t position) {
-  std::uint8_t& first = firstTry_[position];
-  if (first != kUnknown) return first;
-  // Loaded here rather than at construction, so that the history is first read at the same
-  // point as by the plain scan.
-  if (!history_) history_ = &QuestionTimeController::data();
-  const auto entry = history_->find(bank_[position].QID);
-  if (entry == history_->end()) return first = 0;
-  const std::int64_t shown = engine::DateTime::FromBinary(entry->second).Ticks();
-  first = kTries;
-  for (int k = 0; k < kTries; ++k) {
-    if (limits_[static_cast<std::size_t>(k)] > shown) {
-      first = static_cast<std::uint8_t>(k);
-      break;
-    }
+int CandidateIndex::FirstTry(std::int64_t nowTicks, std::int64_t shownTicks) {
+  if (shownTicks == kNeverShown) return 0;
+  // Try k passes when now - (336 - 12k) hours > shown, that is when the age exceeds
+  // 336 - 12k hours: the first such k is the least whole number above (336 h - age) / 12 h.
+  constexpr std::int64_t step = kHoursStep * engine::DateTime::kTicksPerHour;
+  const std::int64_t age = nowTicks - shownTicks;
+  const std::int64_t beyond = kFirstHours * engine::DateTime::kTicksPerHour - age;
+  if (beyond < 0) return 0;
+  const std::int64_t k = beyond / step + 1;
+  return k >= kTries ? kTries : static_cast<int>(k);
+}
+
+void CandidateIndex::LoadShownTimes(const QuestionTimeController::Map& history) {
+  shownTicks_.assign(bank_.size(), kNeverShown);
+  for (const auto& [qid, first] : firstOfQid_) {
+    const auto entry = history.find(qid);
+    if (entry == history.end()) continue;
+    const std::int64_t ticks = engine::DateTime::FromBinary(entry->second).Ticks();
+    for (std::size_t p = first; p != kNoPosition; p = nextSameQid_[p]) shownTicks_[p] = ticks;
   }
-  return first;
+  loaded_ = true;
+}
+
+void CandidateIndex::Shown(std::string_view qid, std::int64_t binary) {
+  if (!loaded_) return;  // read whole when first needed
+  const auto first = firstOfQid_.find(qid);
+  if (first == firstOfQid_.end()) return;
+  const std::int64_t ticks = engine::DateTime::FromBinary(binary).Ticks();
+  for (std::size_t p = first->second; p != kNoPosition; p = nextSameQid_[p]) shownTicks_[p] = ticks;
+}
+
+void CandidateIndex::Mark(std::span<const std::string> qids, bool excluded) {
+  for (const auto& qid : qids) {
+    const auto first = firstOfQid_.find(qid);
+    if (first == firstOfQid_.end()) continue;
+    for (std::size_t p = first->second; p != kNoPosition; p = nextSameQid_[p]) excluded_[p] = excluded ? 1 : 0;
+  }
 }
 
 std::vector<std::size_t> ScanCandidates(std::span<const QuestionItem> bank, int difficulty,

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/time/DateTime.h"
 #include "game/core/QuestionItem.h"
 #include "game/core/QuestionTimeController.h"
 
@@ -18,11 +18,11 @@ namespace Velquiz {
 // difficulty whose QID is not yet in the level, under the first age limit of 336, 324, ...,
 // 12, 0, -12, -24 hours that keeps any of them; the whole bank when none does.
 //
-// Built once per level. Each question's last show time is looked up once and turned into
-// the first limit it passes, so a rung costs one pass over its own difficulty instead of up
-// to 31 scans of the bank with a history lookup per question. The clock is read once, at
-// construction: a level is drawn as of one moment. With the clock standing still the result
-// is exactly that of ScanCandidates, position for position.
+// Built once per bank (the bank never changes): the positions of each difficulty, and each
+// position's last show time, read from the history once and then kept current as questions
+// are shown. A rung then walks only its own difficulty's positions, working out each one's
+// first passing limit by arithmetic. The clock is read once per call. With the clock
+// standing still the result is exactly that of ScanCandidates, position for position.
 class CandidateIndex {
  public:
   static constexpr int kFirstHours = 336;
@@ -31,33 +31,38 @@ class CandidateIndex {
   // 336 down to -24 in 12-hour steps.
   static constexpr int kTries = (kFirstHours - kLastHours) / kHoursStep + 1;
 
-  // The bank must outlive the index and stay unchanged. The history is read on first need,
-  // each question's entry once: later changes to it are not seen by this index.
+  // The bank must outlive the index and stay unchanged. The history is first read when the
+  // first candidates are asked for, as the plain scan would.
   explicit CandidateIndex(std::span<const QuestionItem> bank);
+  ~CandidateIndex();
+  CandidateIndex(const CandidateIndex&) = delete;
+  CandidateIndex& operator=(const CandidateIndex&) = delete;
 
   // Positions in bank order.
   std::vector<std::size_t> Candidates(int difficulty, std::span<const std::string> exclusions);
 
  private:
-  // Index of the first try whose age limit `position` passes; kTries when it passes none.
-  std::uint8_t FirstTry(std::size_t position);
+  static constexpr std::int64_t kNeverShown = std::numeric_limits<std::int64_t>::min();
+  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
-  static constexpr std::uint8_t kUnknown = 0xFF;
-  static_assert(kTries < kUnknown);
+  // Index of the first try whose age limit a question shown at `shownTicks` passes;
+  // kTries when it passes none.
+  static int FirstTry(std::int64_t nowTicks, std::int64_t shownTicks);
+  void LoadShownTimes(const QuestionTimeController::Map& history);
+  void Shown(std::string_view qid, std::int64_t binary);
+  // Sets or clears the exclusion mark on every position of each QID.
+  void Mark(std::span<const std::string> qids, bool excluded);
 
   std::span<const QuestionItem> bank_;
-  // Per try: now minus that try's hours, in ticks.
-  std::array<std::int64_t, kTries> limits_{};
-  // The questions of one difficulty in bank order, with hashes of their QIDs, so that a rung
-  // tests its exclusions without reaching into the bank's records.
-  struct Group {
-    std::vector<std::size_t> positions;
-    std::vector<std::size_t> qidHashes;
-  };
-  std::unordered_map<std::int32_t, Group> byDifficulty_;
-  // FirstTry per bank position, filled as candidates are met.
-  std::vector<std::uint8_t> firstTry_;
-  const QuestionTimeController::Map* history_ = nullptr;
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> byDifficulty_;
+  // The positions of one QID: the first, then a chain through nextSameQid_.
+  std::unordered_map<std::string_view, std::size_t> firstOfQid_;
+  std::vector<std::size_t> nextSameQid_;
+  // Last show time in ticks per position, kNeverShown when never; valid once loaded.
+  std::vector<std::int64_t> shownTicks_;
+  bool loaded_ = false;
+  std::vector<std::uint8_t> excluded_;
+  std::size_t listener_ = 0;
 };
 
 // The rung candidates as plainly written: one scan of the bank per age limit, asking the

@@ -192,7 +192,7 @@ void GameplayController::PlayMusicCurrent() {
 // ---------------------------------------------------------------- answers and money
 
 void GameplayController::Answer(bool isCorrect) {
-  playerStats_.setAnswersTotal(playerStats_.answersTotal() + 1);
+  playerStats_.AddAnswer(isCorrect);
   if (!isCorrect) {
     playMusic("answer_wrong", false);
     auto self = selfRef<GameplayController>();
@@ -204,7 +204,6 @@ void GameplayController::Answer(bool isCorrect) {
     return;
   }
   isWaitNextLevel_ = true;
-  playerStats_.setAnswersCorrect(playerStats_.answersCorrect() + 1);
   playMusic("answer_correct", false);
   if (auto* popup = GameplayLinks::get(GameplayLinks::progressPopup())) popup->ToggleProgress(true, true);
   ChargeMoney();
@@ -237,8 +236,7 @@ void GameplayController::ChargeMoney() {
 
 void GameplayController::OnLevelCompleted() {
   engine::Log::log("Level completed!");
-  playerStats_.setEarnedCredits(playerStats_.earnedCredits() + earnedMoneyOnLevel_);
-  playerStats_.setGamesWin(playerStats_.gamesWin() + 1);
+  playerStats_.AddWin(earnedMoneyOnLevel_);
   ChangeState(State::GAME_WIN);
 }
 

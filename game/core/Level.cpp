@@ -19,6 +19,12 @@ std::span<const QuestionItem> Bank() {
   return bank ? std::span<const QuestionItem>(bank->questions()) : std::span<const QuestionItem>();
 }
 
+std::vector<std::size_t> CandidatesFor(int difficulty, std::span<const std::string> exclusions) {
+  if (QuestionsController* bank = QuestionsController::instance())
+    return bank->candidateIndex().Candidates(difficulty, exclusions);
+  return {};
+}
+
 }  // namespace
 
 Level::Level(int questionsCount) { GenerateNewLevel_(questionsCount); }
@@ -90,11 +96,10 @@ void Level::GenerateNewLevel_(int questionsCount) {
   std::vector<std::string> exclusions;
   const auto bank = Bank();
   // Per rung: the first of the age limits 336, 324, ..., -24 hours that keeps a question of
-  // the difficulty, else the whole bank.
-  CandidateIndex index(bank);
+  // the difficulty, else the whole bank (the bank's own index).
   for (int questionNumber = 1; questionNumber <= questionsCount; ++questionNumber) {
     const int d = QuestionToDifficulty(questionNumber);
-    auto candidates = index.Candidates(d, exclusions);
+    auto candidates = CandidatesFor(d, exclusions);
     if (candidates.empty()) {
       engine::Log::error("### Level: the question bank is empty, no questions for the level");
       break;

@@ -16,6 +16,23 @@ void PlayerStats::setAnswersCorrect(int value) { Write(KEY_ANSWERS_CORRECT, valu
 int PlayerStats::earnedCredits() const { return Read(KEY_EARNED_CREDITS); }
 void PlayerStats::setEarnedCredits(int value) { Write(KEY_EARNED_CREDITS, value, onEarnedCreditsChanged); }
 
+void PlayerStats::AddAnswer(bool isCorrect) {
+  auto& store = DataManager::instance();
+  if (isCorrect) {
+    store.SetInts({{KEY_ANSWERS_TOTAL, answersTotal() + 1}, {KEY_ANSWERS_CORRECT, answersCorrect() + 1}});
+    Extensions::SafeInvoke(onAnswersCountChanged);
+  } else {
+    store.SetInt(KEY_ANSWERS_TOTAL, answersTotal() + 1);
+  }
+  Extensions::SafeInvoke(onAnswersCountChanged);
+}
+
+void PlayerStats::AddWin(int prize) {
+  DataManager::instance().SetInts({{KEY_EARNED_CREDITS, earnedCredits() + prize}, {KEY_GAMES_WIN, gamesWin() + 1}});
+  Extensions::SafeInvoke(onEarnedCreditsChanged);
+  Extensions::SafeInvoke(onGamesCountChanged);
+}
+
 int PlayerStats::answersIncorrect() const { return answersTotal() - answersCorrect(); }
 
 float PlayerStats::answersCorrectPercentage() const {

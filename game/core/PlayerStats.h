@@ -32,6 +32,14 @@ class PlayerStats {
   int earnedCredits() const;
   void setEarnedCredits(int value);
 
+  // Counters that change together are written together, in one write of the store, so that
+  // no crash can keep one change without the other. Each raises the events of the
+  // properties it changed, as their setters would.
+  // answersTotal + 1, and answersCorrect + 1 when the answer was correct.
+  void AddAnswer(bool isCorrect);
+  // earnedCredits + prize and gamesWin + 1: a won game and its prize.
+  void AddWin(int prize);
+
   // answersTotal - answersCorrect.
   int answersIncorrect() const;
   // answersCorrect / answersTotal as a fraction from 0 to 1; 0 when nothing was answered.

@@ -8,12 +8,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/text/HtmlEntities.h"
+#include "game/core/JsonBankFastReader.h"
 #include "game/core/Questions.h"
 
 namespace Velquiz::QuestionBankReaders {
 namespace {
 
 using Severity = BankProblem::Severity;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+BankReadResult ReadJsonBankPlain(std::string_view assetName, std::string_view text);
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
@@ -89,6 +94,17 @@ void FixQuestionStrings(QuestionItem& item) {
 }
 
 BankReadResult ReadJsonBank(std::string_view assetName, std::string_view text) {
+  // Editors may start a UTF-8 file with a byte-order mark; it is not part of the JSON.
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (auto questions = ReadJsonBankFast(text)) return BankReadResult{std::move(*questions), {}};
+  return ReadJsonBankPlain(assetName, text);
+}
+
+namespace {
+
+// The bank as plainly written: key repair on the text, wrapping, a document tree, records.
+// It decides (and reports) every bank the one-pass reader leaves to it.
+BankReadResult ReadJsonBankPlain(std::string_view assetName, std::string_view text) {
   const std::string fixed = ReplaceAll(text, "\"Wrong Answer", "\"WrongAnswer");
   const std::string wrapped = std::string(jsonStart) + fixed + "}";
 
@@ -102,6 +118,9 @@ BankReadResult ReadJsonBank(std::string_view assetName, std::string_view text) {
     return BankError(assetName, line,
                      "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
                          ParseErrorDetail(error));
+  } catch (const nlohmann::json::exception& error) {
+    // A number beyond the range of a double, for one.
+    return BankError(assetName, 0, "not readable JSON: " + TypeErrorDetail(error));
   }
 
   // The prefix makes the whole text an object with "results"; the bank itself must be an array.
@@ -120,6 +139,8 @@ BankReadResult ReadJsonBank(std::string_view assetName, std::string_view text) {
   for (auto& item : bank.results) FixQuestionStrings(item);
   return BankReadResult{std::move(bank.results), {}};
 }
+
+}  // namespace
 
 std::string NormalizeString(std::string_view s) {
   std::string text = ReplaceAll(s, "\"\"", "\"");

@@ -11,7 +11,10 @@ namespace Velquiz {
 void QuestionTimeController::SetLastShow(std::string_view qid) { SetLastShow(qid, engine::DateTime::UtcNow()); }
 
 void QuestionTimeController::SetLastShow(std::string_view qid, engine::DateTime time) {
-  map().insert_or_assign(std::string(qid), time.ToBinary());
+  const std::int64_t binary = time.ToBinary();
+  map().insert_or_assign(std::string(qid), binary);
+  for (const auto& [id, listener] : listeners_)
+    if (listener.shown) listener.shown(qid, binary);
   Save_();
 }
 
@@ -35,7 +38,23 @@ const QuestionTimeController::Map& QuestionTimeController::data() { return map()
 void QuestionTimeController::setData(Map value) {
   registerTeardown();
   data_ = std::move(value);
+  notifyReplaced(&*data_);
   Save_();
+}
+
+std::size_t QuestionTimeController::Listen(Listener listener) {
+  const std::size_t id = nextListener_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void QuestionTimeController::Unlisten(std::size_t id) {
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void QuestionTimeController::notifyReplaced(const Map* history) {
+  for (const auto& [id, listener] : listeners_)
+    if (listener.replaced) listener.replaced(history);
 }
 
 QuestionTimeController::Map& QuestionTimeController::map() {
@@ -66,6 +85,7 @@ void QuestionTimeController::registerTeardown() {
   // A new world is a new run: it reloads the history from the store.
   engine::World::addTeardownHook([] {
     data_.reset();
+    notifyReplaced(nullptr);
     savetime = -1.0f;
     saveFrame_ = -1;
     isChanged = false;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/time/DateTime.h"
 #include "game/foundation/DataManager.h"
@@ -34,10 +38,25 @@ class QuestionTimeController {
   // Replaces the whole history and saves it.
   static void setData(Map value);
 
+  // Told of every change, so that views of the history (the level's candidate index) stay
+  // current without reading it again: `qid` shown at `binary`.
+  struct Listener {
+    std::function<void(std::string_view qid, std::int64_t binary)> shown;
+    // The whole history replaced: the new one, or null when it is dropped (a new run
+    // loads it again).
+    std::function<void(const Map* history)> replaced;
+  };
+  static std::size_t Listen(Listener listener);
+  static void Unlisten(std::size_t id);
+
  private:
   static Map& map();
   static void Save_();
   static void registerTeardown();
+  static void notifyReplaced(const Map* history);
+
+  static inline std::vector<std::pair<std::size_t, Listener>> listeners_;
+  static inline std::size_t nextListener_ = 1;
 
   static inline std::optional<Map> data_;
   // Engine time of the last write.

@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "game/core/JsonBankFastReader.h"
 
 VELQUIZ_REGISTER_COMPONENT(Velquiz::QuestionsController, "QuestionsController")
 
@@ -37,6 +38,11 @@ void QuestionsController::Reflect(engine::FieldVisitor& fields) {
   fields("questionsDataJsonsByLanguage", questionsDataJsonsByLanguage);
 }
 
+CandidateIndex& QuestionsController::candidateIndex() {
+  if (!candidateIndex_) candidateIndex_ = std::make_unique<CandidateIndex>(questions_);
+  return *candidateIndex_;
+}
+
 void QuestionsController::AwakeSingleton() {
   if (engine::DeviceInfo::systemLanguage() == engine::SystemLanguage::German)
     ReadCsvData(germamDataFiles);
@@ -61,6 +67,8 @@ void QuestionsController::ReadData(const std::vector<std::string>& assets) {
   for (const auto& path : assets)
     if (const auto text = LoadBank(path))
       Append(questions_, QuestionBankReaders::ReadJsonBank(AssetName(path), *text).questions);
+  // The banks are read once per run: what the reader keeps for the next one can go.
+  QuestionBankReaders::ReleaseJsonBankReaderMemory();
 }
 
 void QuestionsController::ReadCsvData(const std::vector<std::string>& assets) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/core/CandidateIndex.h"
 #include "game/core/QuestionBankReaders.h"
 #include "game/core/QuestionItem.h"
 #include "game/foundation/SingletonMono.h"
@@ -26,6 +28,9 @@ class QuestionsController final : public SingletonMono<QuestionsController> {
 
   // The loaded questions: assets in list order, each in file order.
   const std::vector<QuestionItem>& questions() const { return questions_; }
+  // The candidate index of level generation over `questions`, built on first use and kept
+  // for the life of the bank.
+  CandidateIndex& candidateIndex();
 
   void Reflect(engine::FieldVisitor& fields) override;
 
@@ -39,6 +44,7 @@ class QuestionsController final : public SingletonMono<QuestionsController> {
   void ReadCsvData(const std::vector<std::string>& assets);
 
   std::vector<QuestionItem> questions_;
+  std::unique_ptr<CandidateIndex> candidateIndex_;
 };
 
 }  // namespace Velquiz

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -58,20 +60,37 @@ std::array<unsigned char, 32> keyOf(std::string_view password) {
   return key;
 }
 
+// Standard Base64 with "=" padding. Each 12 bits of input map to two output characters
+// through one table, which is several times quicker than OpenSSL's byte-at-a-time encoder.
+void base64Into(const unsigned char* data, std::size_t size, std::string& out) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const auto kPairs = [] {
+    std::array<char, 2 * 4096> pairs{};
+    for (std::size_t i = 0; i < 4096; ++i) {
+      pairs[2 * i] = kAlphabet[i >> 6];
+      pairs[2 * i + 1] = kAlphabet[i & 63];
+    }
+    return pairs;
+  }();
+  out.assign(4 * ((size + 2) / 3), '=');
+  char* to = out.data();
+  std::size_t at = 0;
+  for (; at + 3 <= size; at += 3, to += 4) {
+    const std::uint32_t bits = (std::uint32_t{data[at]} << 16) | (std::uint32_t{data[at + 1]} << 8) | data[at + 2];
+    std::memcpy(to, &kPairs[2 * (bits >> 12)], 2);
+    std::memcpy(to + 2, &kPairs[2 * (bits & 0xFFF)], 2);
+  }
+  if (const std::size_t rest = size - at; rest > 0) {
+    const std::uint32_t bits = (std::uint32_t{data[at]} << 16) | (rest > 1 ? std::uint32_t{data[at + 1]} << 8 : 0);
+    to[0] = kAlphabet[bits >> 18];
+    to[1] = kAlphabet[(bits >> 12) & 63];
+    if (rest > 1) to[2] = kAlphabet[(bits >> 6) & 63];
+  }
+}
+
 std::string base64(const unsigned char* data, std::size_t size) {
   std::string out;
-  out.resize(4 * ((size + 2) / 3));
-  std::size_t written = 0;
-  // Pieces of a multiple of 3 bytes encode to text that simply concatenates.
-  constexpr std::size_t piece = 3 * (Piece / 3);
-  std::vector<unsigned char> buffer(4 * ((std::min(piece, size) + 2) / 3) + 1);
-  for (std::size_t at = 0; at < size; at += piece) {
-    const auto n = std::min(piece, size - at);
-    const int produced = EVP_EncodeBlock(buffer.data(), data + at, static_cast<int>(n));
-    out.replace(written, static_cast<std::size_t>(produced), reinterpret_cast<const char*>(buffer.data()),
-                static_cast<std::size_t>(produced));
-    written += static_cast<std::size_t>(produced);
-  }
+  base64Into(data, size, out);
   return out;
 }
 
@@ -107,30 +126,35 @@ std::optional<Bytes> unbase64(std::string_view text) {
 
 // Runs the whole input through an initialised cipher context; nullopt when it refuses
 // (for deciphering, a failed padding check).
-std::optional<Bytes> runCipher(EVP_CIPHER_CTX* context, const unsigned char* data, std::size_t size) {
-  Bytes out(size + BlockSize);
+bool runCipherInto(EVP_CIPHER_CTX* context, const unsigned char* data, std::size_t size, Bytes& out) {
+  out.resize(size + BlockSize);
   std::size_t written = 0;
   for (std::size_t at = 0; at < size; at += Piece) {
     const auto n = std::min(Piece, size - at);
     int produced = 0;
-    if (EVP_CipherUpdate(context, out.data() + written, &produced, data + at, static_cast<int>(n)) != 1)
-      return std::nullopt;
+    if (EVP_CipherUpdate(context, out.data() + written, &produced, data + at, static_cast<int>(n)) != 1) return false;
     written += static_cast<std::size_t>(produced);
   }
   int produced = 0;
-  if (EVP_CipherFinal_ex(context, out.data() + written, &produced) != 1) return std::nullopt;
+  if (EVP_CipherFinal_ex(context, out.data() + written, &produced) != 1) return false;
   out.resize(written + static_cast<std::size_t>(produced));
-  return out;
+  return true;
 }
 
-std::optional<Bytes> cipher(bool encrypt, std::string_view password, const unsigned char* data, std::size_t size) {
+bool cipherInto(bool encrypt, std::string_view password, const unsigned char* data, std::size_t size, Bytes& out) {
   const auto key = keyOf(password);
   const std::array<unsigned char, BlockSize> iv{};
   CipherContext context(EVP_CIPHER_CTX_new());
   if (!context || !aes256cbc() ||
       EVP_CipherInit_ex2(context.get(), aes256cbc(), key.data(), iv.data(), encrypt ? 1 : 0, nullptr) != 1)
-    return std::nullopt;
-  return runCipher(context.get(), data, size);
+    return false;
+  return runCipherInto(context.get(), data, size, out);
+}
+
+std::optional<Bytes> cipher(bool encrypt, std::string_view password, const unsigned char* data, std::size_t size) {
+  Bytes out;
+  if (!cipherInto(encrypt, password, data, size, out)) return std::nullopt;
+  return out;
 }
 
 // Decodes bytes as UTF-8 the forgiving way: malformed sequences become U+FFFD.
@@ -173,13 +197,22 @@ CryptographyManager::CryptographyManager()
       _passwordDictionary(setting("cryptoPasswordAlphabet")) {}
 
 std::string CryptographyManager::EncryptString(std::string_view plainText, std::string_view password) const {
-  const auto cipherText = cipher(true, password, bytesOf(plainText), plainText.size());
-  if (!cipherText) {
+  std::string out;
+  EncryptStringInto(plainText, password, out);
+  return out;
+}
+
+void CryptographyManager::EncryptStringInto(std::string_view plainText, std::string_view password,
+                                            std::string& out) const {
+  // Kept between calls: the ciphertext of a large dictionary is megabytes.
+  thread_local Bytes cipherText;
+  if (!cipherInto(true, password, bytesOf(plainText), plainText.size(), cipherText)) {
     // Only a broken crypto library gets here.
     engine::Log::error("CryptographyManager: encryption failed");
-    return {};
+    out.clear();
+    return;
   }
-  return base64(cipherText->data(), cipherText->size());
+  base64Into(cipherText.data(), cipherText.size(), out);
 }
 
 std::optional<std::string> CryptographyManager::DecryptString(std::string_view cipherText,

@@ -17,6 +17,8 @@ class CryptographyManager {
   // Base64 of AES-256-CBC/PKCS#7 ciphertext; key = SHA-256 of the password, IV = 16 zero
   // bytes. Never fails.
   std::string EncryptString(std::string_view plainText, std::string_view password) const;
+  // The same into `out`, whose memory is reused (large texts then cost no new pages).
+  void EncryptStringInto(std::string_view plainText, std::string_view password, std::string& out) const;
   // The inverse. Text that is not Base64, or fails the padding check (wrong password,
   // damaged text), gives nullopt: a result the caller has to look at, since failures are
   // not thrown here. Bytes that are not UTF-8 come back as U+FFFD.

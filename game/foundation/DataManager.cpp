@@ -1,8 +1,12 @@
 #include "game/foundation/DataManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <set>
 #include <system_error>
 
 #include "engine/device/DeviceInfo.h"
@@ -23,6 +27,76 @@ std::filesystem::path& instanceFolder() {
   static std::filesystem::path folder;
   return folder;
 }
+
+// Files that exist but could not be read in this run: writing over them would destroy
+// values that may still be there, so they are left alone until the next run.
+std::set<std::filesystem::path>& unreadableFiles() {
+  static std::set<std::filesystem::path> files;
+  return files;
+}
+
+// Store folders already cleaned of stale temporary files in this run.
+std::set<std::filesystem::path>& cleanedFolders() {
+  static std::set<std::filesystem::path> folders;
+  return folders;
+}
+
+bool isFileNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '=';
+}
+
+// "<store file>.tmp-XXXXXX": what an atomic write leaves behind when the process dies
+// before its rename. Only names of that exact shape are ours.
+bool isStaleTemporary(const std::string& name) {
+  const auto mark = name.rfind(".tmp-");
+  if (mark == std::string::npos || mark == 0 || name.size() != mark + 5 + 6) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i >= mark && i < mark + 5) continue;
+    if (!isFileNameChar(name[i])) return false;
+  }
+  return true;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& folder) {
+  if (!cleanedFolders().insert(folder).second) return;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!isStaleTemporary(name) || !it->is_regular_file(ec)) continue;
+    std::error_code removed;
+    std::filesystem::remove(it->path(), removed);
+    if (removed)
+      engine::Log::warning("DataManager: can't remove the stale temporary file " + name + ": " + removed.message());
+  }
+}
+
+// The whole file; nullopt with errno set when it cannot be opened or read.
+std::optional<std::string> readWhole(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// A prefix is one folder name: it must not lead out of the data folder.
+bool isSafePrefix(std::string_view prefix) {
+  return prefix.find('/') == std::string_view::npos && prefix.find('\\') == std::string_view::npos &&
+         prefix.find('\0') == std::string_view::npos;
+}
 }  // namespace
 
 DataManager& DataManager::instance() {
@@ -35,7 +109,11 @@ DataManager& DataManager::instance() {
   return *_instance;
 }
 
-void DataManager::Dispose() { _instance.reset(); }
+void DataManager::Dispose() {
+  _instance.reset();
+  // Read again with the next instance, so that a changed setting is seen.
+  _prefix.reset();
+}
 
 const std::string& DataManager::prefix() {
   if (!_prefix) _prefix = engine::Settings::getString("dataStorePrefix", "_Game");
@@ -44,6 +122,11 @@ const std::string& DataManager::prefix() {
     if (*_prefix == "Null") _prefix = engine::DeviceInfo::productName();
     _isPrefixSet = true;
   }
+  if (!isSafePrefix(*_prefix)) {
+    engine::Log::error("DataManager: the data store prefix \"" + *_prefix +
+                       "\" would lead out of the data folder; using \"_Game\"");
+    _prefix = "_Game";
+  }
   return *_prefix;
 }
 
@@ -51,20 +134,39 @@ std::filesystem::path DataManager::pathData() const {
   return engine::DeviceInfo::persistentDataPath() / (prefix() + "_data");
 }
 
-std::string DataManager::ReadTextFile(std::string_view filename) {
+std::filesystem::path DataManager::fileOf(std::string_view filename) {
   const auto folder = pathData();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  const auto file = folder / CryptographyManager::instance().ToBase64(filename);
-  if (!std::filesystem::is_regular_file(file, ec)) return {};
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    engine::Log::warning("DataManager: can't read the file of " + std::string(filename) + "; treating it as absent");
+  removeStaleTemporaries(folder);
+  return folder / CryptographyManager::instance().ToBase64(filename);
+}
+
+std::string DataManager::ReadTextFile(std::string_view filename) {
+  const auto file = fileOf(filename);
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  // Only a file that is not there is absent.
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  std::string cipherText;
+  std::string problem;
+  if (ec) {
+    problem = ec.message();
+  } else if (status.type() != std::filesystem::file_type::regular) {
+    problem = "it is not a regular file";
+  } else {
+    if (const auto text = readWhole(file)) {
+      cipherText = std::move(*text);
+    } else {
+      problem = std::strerror(errno);
+    }
+  }
+  if (!problem.empty()) {
+    unreadableFiles().insert(file);
+    engine::Log::error("DataManager: can't read the file of " + std::string(filename) + " (" + problem +
+                       "); it is left as it is and not written in this run");
     return {};
   }
-  const std::string cipherText = std::move(text).str();
   auto plain = CryptographyManager::instance().DecryptString(cipherText, engine::DeviceInfo::deviceUniqueIdentifier());
   if (!plain) {
     engine::Log::warning("DataManager: can't decipher the file of " + std::string(filename) +
@@ -75,12 +177,15 @@ std::string DataManager::ReadTextFile(std::string_view filename) {
 }
 
 void DataManager::WriteFile(std::string_view text, std::string_view filename) {
-  const auto folder = pathData();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  const auto file = folder / CryptographyManager::instance().ToBase64(filename);
-  const std::string cipherText =
-      CryptographyManager::instance().EncryptString(text, engine::DeviceInfo::deviceUniqueIdentifier());
+  const auto file = fileOf(filename);
+  if (unreadableFiles().count(file) != 0) {
+    engine::Log::error("DataManager: the file of " + std::string(filename) +
+                       " could not be read in this run; not writing over it");
+    return;
+  }
+  // Kept between writes, so that a large file's text costs no new pages each time.
+  thread_local std::string cipherText;
+  CryptographyManager::instance().EncryptStringInto(text, engine::DeviceInfo::deviceUniqueIdentifier(), cipherText);
   std::string error;
   if (!engine::WriteFileAtomically(file, cipherText, &error))
     engine::Log::error("DataManager: can't write the file of " + std::string(filename) + ": " + error);
@@ -109,6 +214,12 @@ int DataManager::GetInt(std::string_view key, int defaultValue) {
 void DataManager::SetInt(std::string_view key, int value) {
   auto& dict = dictInt();
   dict.insert_or_assign(std::string(key), value);
+  SaveDictionary(dict, KEY_DICT_INT_);
+}
+
+void DataManager::SetInts(std::initializer_list<std::pair<std::string_view, int>> values) {
+  auto& dict = dictInt();
+  for (const auto& [key, value] : values) dict.insert_or_assign(std::string(key), value);
   SaveDictionary(dict, KEY_DICT_INT_);
 }
 

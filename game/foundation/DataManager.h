@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +22,8 @@
 #include "engine/json/JsonMapping.h"
 #include "engine/json/TimeSpanTicks.h"
 #include "engine/time/DateTime.h"
+#include "game/foundation/JsonTextWriter.h"
+#include "game/foundation/OrderedDictionary.h"
 
 namespace Velquiz {
 
@@ -33,13 +37,19 @@ namespace Velquiz {
 // dates are engine::DateTime (kept in its ISO form) and spans engine::TimeSpanTicks. Lists are written
 // as {"array":[...]} and single values as {"value":...}, built straight from the data.
 //
+// Dictionaries keep their keys in the order they were first added, and are written in that
+// order.
+//
 // A file that cannot be deciphered (the device identifier changed, damaged text) reads as
-// absent with a warning. Writes replace files atomically, so a crash never leaves half of
-// one.
+// absent with a warning. A file that exists but cannot be read (permissions, I/O error) is
+// an error: it reads as absent and nothing is written over it for the rest of the run, so
+// the values it holds are not lost. Writes replace files atomically, so a crash never
+// leaves half of one; temporary files a crash left behind are removed when the store first
+// opens its folder.
 class DataManager {
  public:
   template <class TKey, class TValue>
-  using Dictionary = std::map<TKey, TValue, std::less<>>;
+  using Dictionary = OrderedDictionary<TKey, TValue>;
 
   static constexpr std::string_view DICTIONARY_DIVIDER = "-dict-";
   static constexpr std::string_view KEY_DICT_INT_ = "_dictInt";
@@ -54,6 +64,9 @@ class DataManager {
 
   int GetInt(std::string_view key, int defaultValue);
   void SetInt(std::string_view key, int value);
+  // Sets several values that belong together and writes the file once, so that no crash
+  // can leave one changed without the others.
+  void SetInts(std::initializer_list<std::pair<std::string_view, int>> values);
   bool GetBool(std::string_view key, bool defaultValue);
   void SetBool(std::string_view key, bool value);
   std::string GetString(std::string_view key, std::string_view defaultValue);
@@ -101,6 +114,9 @@ class DataManager {
   static std::string SerealizeDictionary(const Map& dict);
   template <class TKey, class TValue>
   static Dictionary<TKey, TValue> DeserealizeDictionary(std::string_view json);
+  // SerealizeDictionary's text appended to `text`.
+  template <class Map>
+  static void AppendDictionaryText(std::string& text, const Map& dict);
 
   // The file of `key` exists and deciphers to non-empty text.
   bool HasKey(std::string_view key);
@@ -109,6 +125,8 @@ class DataManager {
   DataManager() = default;
 
   std::filesystem::path pathData() const;
+  // The file of `filename`, with the folder created and its stale temporary files removed.
+  std::filesystem::path fileOf(std::string_view filename);
   std::string ReadTextFile(std::string_view filename);
   void WriteFile(std::string_view text, std::string_view filename);
 
@@ -275,20 +293,42 @@ std::vector<T> DataManager::LoadList(std::string_view filename) {
 
 template <class Map>
 std::string DataManager::SerealizeDictionary(const Map& dict) {
+  std::string text;
+  AppendDictionaryText(text, dict);
+  return text;
+}
+
+template <class Map>
+void DataManager::AppendDictionaryText(std::string& text, const Map& dict) {
   using Key = typename Map::key_type;
   using Value = typename Map::mapped_type;
-  auto keys = nlohmann::json::array();
-  auto values = nlohmann::json::array();
-  keys.get_ref<nlohmann::json::array_t&>().reserve(dict.size());
-  values.get_ref<nlohmann::json::array_t&>().reserve(dict.size());
-  for (const auto& [key, value] : dict) {
-    keys.push_back(engine::toJsonValue<Key>(key));
-    values.push_back(engine::toJsonValue<Value>(value));
-  }
-  std::string text = engine::toCompactJson(nlohmann::json{{"array", std::move(keys)}});
+  // Written straight from the entries, in the text the mapper would give.
+  text.reserve(text.size() + 32 + dict.size() * 24);
+  const auto appendList = [&](auto part) {
+    constexpr bool keys = decltype(part)::value;
+    using Item = std::conditional_t<keys, Key, Value>;
+    text += "{\"array\":[";
+    const auto itemOf = [](const auto& entry) -> const Item& {
+      if constexpr (keys)
+        return entry.first;
+      else
+        return entry.second;
+    };
+    // The common lists (plain texts, integers) go into the buffer with a cursor, without an
+    // append per item; anything else item by item.
+    if (!JsonTextWriter::AppendFast(text, dict, itemOf)) {
+      bool first = true;
+      for (const auto& entry : dict) {
+        if (!first) text += ',';
+        first = false;
+        JsonTextWriter::AppendValue<Item>(text, itemOf(entry));
+      }
+    }
+    text += "]}";
+  };
+  appendList(std::true_type{});
   text += DICTIONARY_DIVIDER;
-  text += engine::toCompactJson(nlohmann::json{{"array", std::move(values)}});
-  return text;
+  appendList(std::false_type{});
 }
 
 template <class TKey, class TValue>
@@ -314,7 +354,11 @@ DataManager::Dictionary<TKey, TValue> DataManager::DeserealizeDictionary(std::st
 
 template <class Map>
 void DataManager::SaveDictionary(const Map& dict, std::string_view filename) {
-  WriteFile(SerealizeDictionary(dict), filename);
+  // Kept between saves: the question history's text is written again and again.
+  thread_local std::string text;
+  text.clear();
+  AppendDictionaryText(text, dict);
+  WriteFile(text, filename);
 }
 
 template <class TKey, class TValue>

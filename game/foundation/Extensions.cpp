@@ -1,7 +1,13 @@
 #include "game/foundation/Extensions.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -18,16 +24,45 @@ const char* suffixFor(int divisions) {
   return nullptr;
 }
 
-// Fixed decimals, then trailing zeros and a trailing separator dropped.
-std::string formatTrimmed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
+// `magnitude` (not negative) with at most `decimals` decimals, rounded half up on its decimal
+// digits (the shortest text that reads back as the number), as a decimal number is rounded:
+// 2.675 gives 2.68 although the double just below 2.675 is what is stored. Trailing zeros
+// and a trailing separator are dropped.
+std::string roundHalfUp(double magnitude, int decimals) {
+  char buffer[400];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed).ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const auto dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  const auto kept = static_cast<std::size_t>(decimals);
+  std::string digits(whole);
+  digits += fraction.substr(0, kept);
+  digits.append(kept - std::min(kept, fraction.size()), '0');
+  if (fraction.size() > kept && fraction[kept] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[i - 1];
   }
-  return text;
+  std::string out = digits.substr(0, digits.size() - kept);
+  std::string decimalsText = digits.substr(digits.size() - kept);
+  while (!decimalsText.empty() && decimalsText.back() == '0') decimalsText.pop_back();
+  if (!decimalsText.empty()) out += "." + decimalsText;
+  return out;
+}
+
+// A compiler's name of a type turned into the class's own simple name: no namespace, no
+// template arguments ("Velquiz::AdSettings" -> "AdSettings").
+std::string simpleTypeName(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  if (const auto angle = name.find('<'); angle != std::string::npos) name.resize(angle);
+  if (const auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+  return name;
 }
 
 }  // namespace
@@ -35,11 +70,14 @@ std::string formatTrimmed(double value, int decimals) {
 std::string Extensions::ToStringShorten(double value) { return _Shorten(value); }
 
 std::string Extensions::_Shorten(double value) {
+  // Dividing an infinity never brings it below 1000.
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value < 1000) {
     // Whole number, nothing at all for zero.
-    const double rounded = std::round(value);
-    if (rounded == 0) return "";
-    return formatTrimmed(rounded, 0);
+    const std::string magnitude = roundHalfUp(std::fabs(value), 0);
+    if (magnitude == "0") return "";
+    return value < 0 ? "-" + magnitude : magnitude;
   }
   int divisions = 0;
   while (value >= 1000) {
@@ -47,7 +85,7 @@ std::string Extensions::_Shorten(double value) {
     ++divisions;
   }
   const int decimals = value < 10 ? 2 : value < 100 ? 1 : 0;
-  std::string text = formatTrimmed(value, decimals);
+  std::string text = roundHalfUp(value, decimals);
   if (const char* suffix = suffixFor(divisions)) return text + suffix;
   return text + "x10^" + std::to_string(divisions);
 }
@@ -78,7 +116,7 @@ engine::Vector2 Extensions::Rotate(const engine::Vector2& v, float degrees) {
 }
 
 void Extensions::logInvalidSettings(const char* typeName) {
-  engine::Log::error(std::string("Settings type is invalid! (Need ") + typeName + ")");
+  engine::Log::error("Settings type is invalid! (Need " + simpleTypeName(typeName) + ")");
 }
 
 }  // namespace Velquiz

@@ -15,7 +15,9 @@
 
 namespace engine {
 class GameObject;
-}
+class Rigidbody;
+class Transform;
+}  // namespace engine
 
 namespace Velquiz {
 
@@ -60,6 +62,26 @@ class Extensions {
   }
   // `v` turned counter-clockwise by `degrees`.
   static engine::Vector2 Rotate(const engine::Vector2& v, float degrees);
+
+  // Transforms and bodies. Rotations are the transform's Euler angles (degrees, applied z,
+  // then x, then y), the 2D ones about the z axis; positions are world positions.
+  // Replaces the z coordinate of the local or the world position.
+  static void SetPosZ(engine::Transform& transform, float z, bool isLocal);
+  // Moves the body by `move` as a kinematic move would (no velocity change).
+  static void Translate(engine::Rigidbody& rb, const engine::Vector2& move);
+  // Turns towards `lookAt` by at most `rotSpeed` degrees: the rotation whose forward axis
+  // stays z and whose up axis points at the target.
+  static void LookAt2D(engine::Transform& transform, const engine::Transform& lookAt, float rotSpeed);
+  // The rotation about z of the look rotation towards `lookAt` with forward as up.
+  static void LookRotation2D(engine::Transform& transform, const engine::Vector3& lookAt);
+  // Turns the body to atan2(dy, dx) of the direction to the target, in degrees.
+  static void LookAt2D(engine::Rigidbody& rb, const engine::Transform& lookAt);
+  // The z angle (degrees, 0 to 360) of the look rotation towards the target, reduced to a
+  // rotation about z.
+  static float LookAt2D_Angle(engine::Rigidbody& rb, const engine::Transform& lookAt);
+  // Degrees between the transform's rotation and the rotation looking at the target in the
+  // horizontal plane; 0 when they are equal.
+  static float AngleToLookAt(const engine::Transform& t, const engine::Transform& lookAt);
 
   // Replaces `objectTo` by `thisObj` when both are of exactly the same run-time type.
   template <typename Base, typename T>

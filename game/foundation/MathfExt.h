@@ -12,10 +12,14 @@ class MathfExt {
   // Not clamped: f outside 0..1 extrapolates.
   static double Lerp(double a, double b, float f) { return a + (b - a) * f; }
 
-  // `level` times: the value becomes the ceiling of value x coefficient.
+  // `level` times: the value becomes the ceiling of value x coefficient, worked out in float
+  // as the engine does (10 x 1.1f is 11 in float, a little above 11 in double).
   static int Grow(int baseValue, int level, float coefficient) {
     int value = baseValue;
-    for (int i = 0; i < level; ++i) value = static_cast<int>(std::ceil(static_cast<double>(value) * coefficient));
+    for (int i = 0; i < level; ++i) {
+      const float product = static_cast<float>(value) * coefficient;
+      value = static_cast<int>(std::ceil(product));
+    }
     return value;
   }
 

@@ -185,6 +185,23 @@ TEST_P(LevelEquivalenceTest, LevelDrawsWhatThePlainScanDraws) {
   }
 }
 
+// The bank's index lives across levels: what one game shows, the next one's draw must see.
+TEST_P(LevelEquivalenceTest, LevelsInARowSeeWhatEarlierLevelsShowed) {
+  restoreHistory();
+  for (int game = 1; game <= 4; ++game) {
+    engine::Random::initState(static_cast<std::uint64_t>(100 + game));
+    const auto expected = ScanLevelPositions(bank(), 15);
+    engine::Random::initState(static_cast<std::uint64_t>(100 + game));
+    Level level(15);
+    std::vector<std::string> expectedTexts, texts;
+    for (const std::size_t position : expected) expectedTexts.push_back(bank()[position].Question);
+    for (const auto& item : level.questions()) texts.push_back(item.Question);
+    EXPECT_EQ(texts, expectedTexts) << "game " << game;
+    // Playing every rung records each question as shown.
+    for (int rung = 1; rung < level.QuestionsCount(); ++rung) level.NextQuestion();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Banks, LevelEquivalenceTest, testing::ValuesIn(kScenarios),
                          [](const testing::TestParamInfo<Scenario>& tested) { return std::string(tested.param.name); });
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "game/foundation/DataManager.h"
@@ -62,6 +63,29 @@ TEST_F(PlayerStatsTest, EachCounterWritesItsKeyThenRaisesItsEvent) {
     // The value is in the store before anyone hears of it.
     EXPECT_EQ(seenInEvent, value) << row.key;
   }
+}
+
+// The counters of one event are in the file together by the time the first event is heard,
+// so no crash between writes can keep half of the change.
+TEST_F(PlayerStatsTest, CountersThatBelongTogetherReachTheFileInOneWrite) {
+  using Stored = DataManager::Dictionary<std::string, int>;
+  PlayerStats stats;
+  stats.setEarnedCredits(100);
+  std::vector<Stored> seen;
+  const auto record = [&] { seen.push_back(DataManager::instance().LoadDictionary<std::string, int>("_dictInt")); };
+  auto a = engine::connect(stats.onAnswersCountChanged, record);
+  auto g = engine::connect(stats.onGamesCountChanged, record);
+  auto c = engine::connect(stats.onEarnedCreditsChanged, record);
+
+  stats.AddAnswer(true);
+  ASSERT_EQ(seen.size(), 2u);  // answersTotal and answersCorrect each announce their change
+  EXPECT_EQ(seen[0], (Stored{{"earnedCredits", 100}, {"answersTotal", 1}, {"answersCorrect", 1}}));
+  stats.AddAnswer(false);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2], (Stored{{"earnedCredits", 100}, {"answersTotal", 2}, {"answersCorrect", 1}}));
+  stats.AddWin(1000000);
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[3], (Stored{{"earnedCredits", 1000100}, {"answersTotal", 2}, {"answersCorrect", 1}, {"gamesWin", 1}}));
 }
 
 TEST_F(PlayerStatsTest, DerivedAnswerFigures) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "game/core/JsonBankFastReader.h"
+#include "game/core/JsonBankScan.h"
 
 namespace Velquiz::QuestionBankReaders {
 namespace {
@@ -65,6 +68,84 @@ TEST(ReadJsonBank, EmptyArrayIsAnEmptyBank) {
   EXPECT_TRUE(result.questions.empty());
   EXPECT_TRUE(result.problems.empty());
 }
+
+TEST(ReadJsonBank, ReadsPastAByteOrderMark) {
+  const auto result = ReadJsonBank("b.json", "\xEF\xBB\xBF[{\"QID\":\"1\",\"Question\":\"Q\"}]");
+  ASSERT_EQ(result.questions.size(), 1u);
+  EXPECT_EQ(result.questions[0].Question, "Q");
+  EXPECT_TRUE(result.problems.empty());
+}
+
+TEST(ReadJsonBank, NumbersBeyondADoubleDoNotAbort) {
+  // An unknown key is ignored whatever its value.
+  const auto read = ReadJsonBank("b.json", R"([{"QID":"1","Question":"Q","Score":1e400}])");
+  ASSERT_EQ(read.questions.size(), 1u);
+  EXPECT_EQ(read.questions[0].QID, "1");
+
+  engine::LogCapture log;
+  const auto skipped = ReadJsonBank("big.json", "[1e400]");
+  EXPECT_TRUE(skipped.questions.empty());
+  ASSERT_EQ(skipped.problems.size(), 1u);
+  EXPECT_EQ(skipped.problems[0].severity, Severity::Error);
+  EXPECT_EQ(log.messages(LogLevel::Error).size(), 1u);
+}
+
+// Texts where the one-pass reader must give exactly what the plain reader gives: the key
+// repair on the whole text, escapes in keys, repeated keys, what may follow the array.
+TEST(ReadJsonBank, OrdinaryBanksAreReadInOnePass) {
+  if (!CanScanJsonBank()) GTEST_SKIP() << "this CPU lacks the one-pass reader's instructions";
+  const auto fast = ReadJsonBankFast(R"([{"QID":"1","Сategory":"Geo","Difficulty":"1","Question":"Q &amp; A",
+    "CORRECT":"Paris","Wrong Answer1":"Rome","WrongAnswer2":"Berlin","WrongAnswer3":"Madrid","Score":1e400}])");
+  ASSERT_TRUE(fast);
+  ASSERT_EQ(fast->size(), 1u);
+  EXPECT_EQ((*fast)[0].Сategory, "Geo");
+  EXPECT_EQ((*fast)[0].Question, "Q & A");
+  EXPECT_EQ((*fast)[0].GetAnswers(), (std::array<std::string, 4>{"Paris", "Rome", "Berlin", "Madrid"}));
+}
+
+struct SameAsPlain {
+  const char* text;
+  std::vector<std::array<std::string, 3>> expected;  // QID, Question, WrongAnswer1 per question
+};
+
+class ReadJsonBankLikePlainReader : public testing::TestWithParam<SameAsPlain> {};
+
+TEST_P(ReadJsonBankLikePlainReader, ReadsWhatThePlainReaderReads) {
+  const auto result = ReadJsonBank("b.json", GetParam().text);
+  std::vector<std::array<std::string, 3>> got;
+  for (const auto& item : result.questions) got.push_back({item.QID, item.Question, item.WrongAnswer1});
+  EXPECT_EQ(got, GetParam().expected);
+  // Whatever the one-pass reader answers, it is that same result.
+  if (const auto fast = ReadJsonBankFast(GetParam().text)) {
+    ASSERT_EQ(fast->size(), result.questions.size());
+    for (std::size_t i = 0; i < fast->size(); ++i) {
+      EXPECT_EQ((*fast)[i].GetAnswers(), result.questions[i].GetAnswers());
+      EXPECT_EQ((*fast)[i].QID, result.questions[i].QID);
+      EXPECT_EQ((*fast)[i].Сategory, result.questions[i].Сategory);
+      EXPECT_EQ((*fast)[i].Difficulty, result.questions[i].Difficulty);
+      EXPECT_EQ((*fast)[i].Question, result.questions[i].Question);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadJsonBankLikePlainReader,
+    testing::Values(
+        SameAsPlain{R"([{"QID":"1","Question":"Q &amp; A","Wrong Answer1":"x"}])", {{"1", "Q & A", "x"}}},
+        // The repair also meets texts that start with the words.
+        SameAsPlain{R"([{"QID":"1","Question":"Wrong Answer?","WrongAnswer1":"x"}])", {{"1", "WrongAnswer?", "x"}}},
+        SameAsPlain{R"([{"QID":"1","Question":"say \"Wrong Answer\"","WrongAnswer1":"x"}])",
+                    {{"1", "say \"WrongAnswer\"", "x"}}},
+        SameAsPlain{R"([{"QID":"1","Note":"\"Wrong Answer","WrongAnswer1":"x"}])", {{"1", "", "x"}}},
+        SameAsPlain{R"([{"\u0051ID":"esc","Wrong\u0020Answer1":"no","WrongAnswer1":"yes"}])", {{"esc", "", "yes"}}},
+        SameAsPlain{R"([{"QID":"first","QID":"last","Wrong Answer1":"a","WrongAnswer1":"b"}])", {{"last", "", "b"}}},
+        SameAsPlain{R"([{"QID":"1","Question":"caf\u00e9 \ud83d\ude00"}])",
+                    {{"1", "caf\xC3\xA9 \xF0\x9F\x98\x80", ""}}},
+        SameAsPlain{"  [ {\"QID\":\"1\"} , {\"QID\":\"2\"} ]  \n", {{"1", "", ""}, {"2", "", ""}}},
+        // The plain reader wraps the text in an object, which lets another member follow.
+        SameAsPlain{R"([{"QID":"1"}], "extra": 2)", {{"1", "", ""}}}, SameAsPlain{R"([{"QID":"1"}] ])", {}},
+        SameAsPlain{R"([{"QID":"1"}] [])", {}}, SameAsPlain{R"([{"QID":"1","Question":null}])", {}},
+        SameAsPlain{R"([{"QID":"1","Extra":{"deep":[1,2,{"x":null}]}}])", {{"1", "", ""}}}));
 
 struct BadBank {
   const char* text;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/time/DateTime.h"
 #include "engine/time/Time.h"
@@ -47,6 +48,18 @@ TEST_F(QuestionTimeControllerTest, StoresTheUtcBinaryFormUnderQuestionTime) {
   const DateTime later = now_.AddHours(3);
   QuestionTimeController::SetLastShow("q1", later);
   EXPECT_EQ(stored(), (Map{{"q1", later.Ticks() + kUtcKind}}));
+}
+
+TEST_F(QuestionTimeControllerTest, HistoryKeepsTheOrderQuestionsWereFirstShown) {
+  for (const char* qid : {"q9", "q1", "q5"}) {
+    QuestionTimeController::SetLastShow(qid);
+    frames(1);
+  }
+  QuestionTimeController::SetLastShow("q1", now_.AddHours(1));
+  frames(1);
+  std::vector<std::string> order;
+  for (const auto& [qid, shown] : stored()) order.push_back(qid);
+  EXPECT_EQ(order, (std::vector<std::string>{"q9", "q1", "q5"}));
 }
 
 TEST_F(QuestionTimeControllerTest, IsOlderThanComparesTicksAgainstNowMinusHours) {

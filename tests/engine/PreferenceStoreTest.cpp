@@ -53,6 +53,24 @@ TEST_F(PreferenceStoreTest, KeepsEachKindByKey) {
   EXPECT_EQ(store.path(), file());
 }
 
+TEST_F(PreferenceStoreTest, DatabaseAndItsSideFilesAreReadableByTheUserOnly) {
+  // First a new database, then one left by an earlier run with the usual 0644.
+  for (const bool existedBefore : {false, true}) {
+    if (existedBefore) std::filesystem::permissions(file(), std::filesystem::perms(0644));
+    PreferenceStore store(file());
+    store.setInt("i", 1);
+    store.save();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      auto side = file();
+      side += suffix;
+      if (!std::filesystem::exists(side)) continue;
+      EXPECT_EQ(std::filesystem::status(side).permissions() & std::filesystem::perms::all, std::filesystem::perms(0600))
+          << side << (existedBefore ? " (existed before)" : "");
+    }
+    EXPECT_TRUE(std::filesystem::exists(file()));
+  }
+}
+
 TEST_F(PreferenceStoreTest, KeyOfAnotherKindReadsAsTheDefault) {
   PreferenceStore store(file());
   store.setInt("i", 5);

@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/settings/Settings.h"
 #include "game/foundation/CryptographyManager.h"
 #include "support/HeadlessWorld.h"
 
@@ -118,7 +119,96 @@ TEST_F(DataManagerTest, SetIntWritesTheDictionaryFileThatStandardAesReads) {
   store().SetInt("gamesTotal", 12);
   store().SetBool("isSound", false);
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"X2RpY3RJbnQ="});
-  EXPECT_EQ(plainOf("_dictInt"), R"({"array":["bool_isSound","gamesTotal"]}-dict-{"array":[0,12]})");
+  EXPECT_EQ(plainOf("_dictInt"), R"({"array":["gamesTotal","bool_isSound"]}-dict-{"array":[12,0]})");
+}
+
+TEST_F(DataManagerTest, DictionariesKeepTheOrderKeysWereFirstAddedAcrossReadsAndRewrites) {
+  store().SetInt("zeta", 1);
+  store().SetInt("alpha", 2);
+  DataManager::Dispose();
+  store().SetInt("mid", 3);
+  store().SetInt("zeta", 4);  // an existing key keeps its place
+  EXPECT_EQ(plainOf("_dictInt"), R"({"array":["zeta","alpha","mid"]}-dict-{"array":[4,2,3]})");
+  store().SetInts({{"beta", 5}, {"alpha", 6}});
+  EXPECT_EQ(plainOf("_dictInt"), R"({"array":["zeta","alpha","mid","beta"]}-dict-{"array":[4,6,3,5]})");
+
+  const auto loaded = DataManager::DeserealizeDictionary<std::string, int>(plainOf("_dictInt"));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : loaded) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid", "beta"}));
+}
+
+TEST_F(DataManagerTest, DictionaryTextIsTheMappersTextByteForByte) {
+  const std::vector<std::pair<std::string, std::string>> texts = {{"plain", ""},
+                                                                  {"q\"uote\\back/slash", "\b\f\n\r\t"},
+                                                                  {std::string("nul\0ctl\x01\x1f\x7f", 10), "ключ"},
+                                                                  {"bad \xFF\xC3 utf8", "\xE2\x82"}};
+  std::vector<std::pair<std::int64_t, double>> numbers = {{std::numeric_limits<std::int64_t>::min(), 0.1},
+                                                          {0, -2.5e-300},
+                                                          {std::numeric_limits<std::int64_t>::max(), 1e300}};
+  const auto mapperText = [](const auto& pairs) {
+    auto keys = nlohmann::json::array();
+    auto values = nlohmann::json::array();
+    for (const auto& [key, value] : pairs) {
+      keys.push_back(key);
+      values.push_back(value);
+    }
+    const auto dump = [](const nlohmann::json& list) {
+      return nlohmann::json{{"array", list}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    return dump(keys) + "-dict-" + dump(values);
+  };
+  OrderedDictionary<std::string, std::string> textDict;
+  for (const auto& [key, value] : texts) textDict.insert_or_assign(key, value);
+  EXPECT_EQ(DataManager::SerealizeDictionary(textDict), mapperText(texts));
+  OrderedDictionary<std::int64_t, double> numberDict;
+  for (const auto& [key, value] : numbers) numberDict.insert_or_assign(key, value);
+  EXPECT_EQ(DataManager::SerealizeDictionary(numberDict), mapperText(numbers));
+  const std::vector<std::pair<bool, float>> flags = {{true, 0.1f}, {false, 3e-40f}};
+  OrderedDictionary<bool, float> flagDict;
+  for (const auto& [key, value] : flags) flagDict.insert_or_assign(key, value);
+  EXPECT_EQ(DataManager::SerealizeDictionary(flagDict), R"({"array":[true,false]}-dict-{"array":[0.1,3e-40]})");
+}
+
+TEST_F(DataManagerTest, FileThatExistsButCannotBeReadIsLeftAloneForTheRun) {
+  // Something that is there but cannot be read as a file stands where "_dictInt" belongs.
+  std::filesystem::create_directories(fileOf("_dictInt") / "inside");
+  EXPECT_EQ(store().GetInt("gamesTotal", 7), 7);
+  EXPECT_EQ(log.countContaining("can't read the file of _dictInt"), 1u);
+  store().SetInt("gamesTotal", 1);
+  EXPECT_EQ(log.countContaining("not writing over it"), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(fileOf("_dictInt") / "inside"));
+  // Other files are written as usual.
+  store().SetString("name", "x");
+  EXPECT_EQ(plainOf("_dictStr"), R"({"array":["name"]}-dict-{"array":["x"]})");
+}
+
+TEST_F(DataManagerTest, StaleTemporaryFilesOfTheStoreAreRemovedWhenItFirstOpensTheFolder) {
+  std::filesystem::create_directories(folder());
+  const std::vector<std::string> stale = {"X2RpY3RJbnQ=.tmp-a1B2c3", "cXVlc3Rpb25UaW1l.tmp-zzzzzz"};
+  const std::vector<std::string> others = {"notes.txt", "X2RpY3RJbnQ=.tmp-short", "odd name.tmp-abcdef"};
+  for (const auto& name : stale) writeFile(folder() / name, "half");
+  for (const auto& name : others) writeFile(folder() / name, "keep");
+  EXPECT_EQ(store().GetInt("gamesTotal", 0), 0);
+  auto expected = others;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesInFolder(), expected);
+}
+
+TEST_F(DataManagerTest, PrefixThatLeadsOutOfTheDataFolderIsRefused) {
+  for (const char* prefix : {"../../x", "a/b", "/abs"}) {
+    engine::Settings::set("dataStorePrefix", prefix);
+    DataManager::Dispose();
+    store().SetInt("gamesTotal", 1);
+    EXPECT_TRUE(std::filesystem::exists(fileOf("_dictInt"))) << prefix;
+    EXPECT_EQ(log.countContaining(std::string("the data store prefix \"") + prefix + "\" would lead out"), 1u);
+  }
+  engine::Settings::reset();
+  DataManager::Dispose();
+  std::vector<std::string> inRoot;
+  for (const auto& entry : std::filesystem::directory_iterator(root.path()))
+    inRoot.push_back(entry.path().filename().string());
+  EXPECT_EQ(inRoot, std::vector<std::string>{"_Game_data"});
 }
 
 TEST_F(DataManagerTest, ValuesComeBackAfterTheInstanceIsDisposed) {

@@ -115,6 +115,15 @@ TEST_F(BankChecker, ReportsEveryProblemOfBrokenBanks) {
       "5 questions in 3 banks: 14 errors\n");
 }
 
+TEST_F(BankChecker, ReadsPastAByteOrderMarkAndSurvivesNumbersBeyondADouble) {
+  const CheckerRun run = RunChecker({"odd"});
+  EXPECT_EQ(run.exitCode, 1) << run.out;  // exited with its verdict rather than aborting
+  for (const char* line :
+       {"odd/bom.json: 1 questions\n", "odd/extra_score.json: 1 questions\n", "odd/huge_number.json: 0 questions\n",
+        "error: odd/huge_number.json: ### Question bank odd/huge_number.json skipped: "})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
 struct Case {
   std::vector<std::string> args;
   int exitCode;
