@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -26,10 +27,14 @@ using CurlMultiPtr = std::unique_ptr<CURLM, CurlMultiDeleter>;
 using CurlSlistPtr = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
 CurlEasyPtr makeCurlEasy();
-// What every transfer of ours sets: the address, no signals, redirects followed (at most
-// `maxRedirects`), TLS peer and host verified, errors written into `errorBuffer`
-// (CURL_ERROR_SIZE bytes, alive for the whole transfer).
+// What every transfer of ours sets: the address, no signals, HTTP and HTTPS only, redirects
+// followed (at most `maxRedirects`, see RedirectProtocolsFor), TLS peer and host verified,
+// errors written into `errorBuffer` (CURL_ERROR_SIZE bytes, alive for the whole transfer).
 void setTransferBasics(CURL* handle, const std::string& url, char* errorBuffer, long maxRedirects = 8);
+
+// The schemes a redirect from `url` may go to: from HTTPS only HTTPS (no downgrade to plain
+// HTTP), from anything else HTTP or HTTPS.
+const char* RedirectProtocolsFor(std::string_view url);
 
 // Appends one "Name: value" line, keeping ownership in `list`.
 void appendCurlHeader(CurlSlistPtr& list, const char* line);

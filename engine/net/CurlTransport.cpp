@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/ResponseLimit.h"
+
 namespace engine {
 namespace {
 
@@ -22,15 +24,10 @@ struct CurlTransport::Transfer {
   WebTransferId id = 0;
   CurlEasyPtr easy;
   CurlSlistPtr requestHeaders;
-  std::string body;
+  CappedBody body;
   WebHeaders headers;
   std::string statusLine;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-
-  static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
-  }
 
   // Called once per header line of every response, redirects and interim answers included;
   // only the final response's fields are kept.
@@ -68,8 +65,7 @@ WebTransferId CurlTransport::start(const WebRequest& request) {
   }
   CURL* easy = transfer->easy.get();
   setTransferBasics(easy, request.url, transfer->errorBuffer, 32L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  transfer->body.attach(easy);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
@@ -122,11 +118,10 @@ std::vector<WebTransferCompletion> CurlTransport::poll() {
 
     WebRequestResult result;
     if (code != CURLE_OK) {
-      result = WebRequestResult::connectionError(transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer
-                                                                                 : curl_easy_strerror(code));
+      result = WebRequestResult::connectionError(transfer.body.failureText(code, transfer.errorBuffer));
       result.responseCode = responseCode;
     } else {
-      result = WebRequestResult::response(responseCode, std::move(transfer.body), std::move(transfer.headers),
+      result = WebRequestResult::response(responseCode, std::move(transfer.body.bytes), std::move(transfer.headers),
                                           transfer.statusLine);
     }
     const WebTransferId id = transfer.id;
