@@ -24,9 +24,9 @@ void appendCurlHeader(CurlSlistPtr& list, const char* line) {
 
 const char* RedirectProtocolsFor(std::string_view url) {
   constexpr std::string_view https = "https:";
-  const bool secure = url.size() >= https.size() && std::equal(https.begin(), https.end(), url.begin(), [](char a, char b) {
-                        return a == std::tolower(static_cast<unsigned char>(b));
-                      });
+  const bool secure = url.size() >= https.size() &&
+                      std::equal(https.begin(), https.end(), url.begin(),
+                                 [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
   return secure ? "https" : "http,https";
 }
 

@@ -174,9 +174,8 @@ TEST_F(WebCurlTransportTest, WebRequestsRunCallbacksOnThePollingThread) {
 TEST_F(WebCurlTransportTest, AnAnswerBeyondTheLimitFailsWhetherItsLengthIsDeclaredOrNot) {
   Settings::set(kMaxResponseBytesSetting, 100);
   const std::string big(1000, 'x');
-  server.get("/declared", [&](const httplib::Request&, httplib::Response& response) {
-    response.set_content(big, "text/plain");
-  });
+  server.get("/declared",
+             [&](const httplib::Request&, httplib::Response& response) { response.set_content(big, "text/plain"); });
   server.get("/chunked", [&](const httplib::Request&, httplib::Response& response) {
     response.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
       for (int i = 0; i < 10; ++i) sink.write(big.data(), 100);
@@ -199,11 +198,11 @@ TEST_F(WebCurlTransportTest, AnAnswerBeyondTheLimitFailsWhetherItsLengthIsDeclar
 }
 
 TEST_F(WebCurlTransportTest, RedirectsGoToHttpOrHttpsOnlyAndNeverDownFromHttps) {
-  for (const auto& [url, allowed] : std::vector<std::pair<std::string, std::string>>{
-           {"https://example.com/x", "https"},
-           {"HTTPS://example.com/x", "https"},
-           {"http://example.com/x", "http,https"},
-           {"example.com/x", "http,https"}})
+  for (const auto& [url, allowed] :
+       std::vector<std::pair<std::string, std::string>>{{"https://example.com/x", "https"},
+                                                        {"HTTPS://example.com/x", "https"},
+                                                        {"http://example.com/x", "http,https"},
+                                                        {"example.com/x", "http,https"}})
     EXPECT_EQ(RedirectProtocolsFor(url), allowed) << url;
 
   server.get("/elsewhere", [&](const httplib::Request&, httplib::Response& response) {

@@ -2,14 +2,13 @@
 
 #include "engine/net/CurlHandles.h"
 #include "engine/net/ResponseLimit.h"
+#include "engine/text/Utf8.h"
 #include "game/foundation/kit/TextDecoding.h"
 
 #include <fstream>
 
 namespace NimbKit {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TransferResult<std::string> NetworkManager::Download(const std::string& uri, std::string_view userAgent) {
   TransferResult<std::string> result;
@@ -41,7 +40,14 @@ TransferResult<std::string> NetworkManager::Download(const std::string& uri, std
   return result;
 }
 
-TransferResult<std::string> NetworkManager::GetWWW(const std::string& uri) { return Download(uri, USER_AGENT); }
+TransferResult<std::string> NetworkManager::GetWWW(const std::string& uri) {
+  auto result = Download(uri, USER_AGENT);
+  // The body as UTF-8 text: without its byte-order mark, malformed bytes as U+FFFD.
+  std::string_view text = result.value;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  result.value = engine::ToValidUtf8(text);
+  return result;
+}
 
 TransferOutcome NetworkManager::SaveLinkToFile(const std::string& uri, const std::filesystem::path& path) {
   auto download = Download(uri, USER_AGENT);
