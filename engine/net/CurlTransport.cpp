@@ -8,17 +8,6 @@
 #include "engine/net/ResponseLimit.h"
 
 namespace engine {
-namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\r\n";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 struct CurlTransport::Transfer {
   WebTransferId id = 0;
@@ -33,13 +22,7 @@ struct CurlTransport::Transfer {
   // only the final response's fields are kept.
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& self = *static_cast<Transfer*>(user);
-    const std::string_view line = trim(std::string_view(data, size * count));
-    if (line.starts_with("HTTP/")) {
-      self.headers.clear();
-      self.statusLine = line;
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-      self.headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
-    }
+    readHeaderLine(std::string_view(data, size * count), self.headers, self.statusLine);
     return size * count;
   }
 };
