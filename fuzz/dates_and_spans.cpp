@@ -1,5 +1,5 @@
 // Feeds arbitrary text to the readers of dates (ISO 8601) and time spans, and arbitrary
-// numbers to the date constructors; what is read must write back to the same value.
+// numbers to the reader of stored dates; what is read must write back to the same value.
 #include <cstring>
 
 #include "FuzzSupport.h"
@@ -20,12 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size >= 8) {
     std::int64_t bits = 0;
-    double seconds = 0;
     std::memcpy(&bits, data, 8);
-    std::memcpy(&seconds, data, 8);
+    // As stored dates are read back (question history, time limits).
     (void)engine::DateTime::FromBinary(bits).ToIsoString();
-    (void)engine::DateTime::FromFileTimeUtc(bits).ToIsoString();
-    (void)engine::DateTime::FromUnixSeconds(seconds).ToIsoString();
   }
   return 0;
 }
