@@ -425,6 +425,8 @@ struct Autoplay::Bot {
   }
 
   std::optional<std::string> run() {
+    if (!(options.accuracy >= 0.0 && options.accuracy <= 1.0)) return "the accuracy must be a number from 0 to 1";
+    if (options.games < 1) return "the number of games must be at least 1";
     // Lets the scene start before looking for its controller.
     frame();
     game = world.FindObjectOfType<Velquiz::GameplayController>().get();

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 
+#include "engine/json/NumberText.h"
 #include "engine/time/WallClock.h"
 #include "platform/social/DesktopSocialSdk.h"
 
@@ -21,6 +23,23 @@ std::string parseSize(const std::string& text, WindowSize& out) {
   return {};
 }
 
+// A finite number from `low` to `high`. CLI11's own range checks let "nan" through, and a
+// huge run time would never end.
+CLI::Validator finiteRange(double low, double high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        const auto value = engine::parseDouble(text);
+        if (!value || !std::isfinite(*value) || *value < low || *value > high)
+          return "expected a number from " + engine::formatNumber(low) + " to " + engine::formatNumber(high) +
+                 ", not '" + text + "'";
+        return {};
+      },
+      "NUMBER in [" + engine::formatNumber(low) + " - " + engine::formatNumber(high) + "]");
+}
+
+// A week of game time: more is a mistake, not a test run.
+constexpr double kMaxRunSeconds = 7 * 24 * 3600;
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
@@ -28,7 +47,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_flag("--headless", out.headless,
                "Run without a window: simulated clock at 60 frames per second, silent audio, software renderer");
   app.add_option("--run-for", out.runFor, "Quit after this many seconds (simulated when headless)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(finiteRange(0.0, kMaxRunSeconds));
   app.add_option("--data-dir", out.dataDir, "Folder for saved game data and preferences");
   app.add_option("--assets", out.assetsDir, "Folder of the game's assets (scenes, banks, translations)");
   app.add_option("--settings", out.settingsFile, "Build settings file (hosts, identifiers, salts)");
@@ -53,7 +72,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "the statistics panel; on the simulated clock, then quit")
       ->check(CLI::Range(1, 1000000));
   app.add_option("--bot-accuracy", out.botAccuracy, "Chance that the --autoplay bot answers correctly, 0 to 1")
-      ->check(CLI::Range(0.0, 1.0))
+      ->check(finiteRange(0.0, 1.0))
       ->capture_default_str();
   app.add_option("--now", out.now,
                  "Start the wall clock here, such as 2027-01-05T23:59:00Z (or +03:00 for a local zone); it then "

@@ -36,9 +36,12 @@ std::string decodeCurrency(std::string_view code) {
   if (first == std::string::npos) return {};
   const auto last = rest.find_last_not_of(" \t\r\n");
   rest = rest.substr(first, last - first + 1);
-  if (rest.empty() || rest.size() > 4) return {};
   for (char c : rest)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+  // The number counts, not how it is written: "020AC" is 0x20AC. Beyond four digits after
+  // the leading zeros it is no UTF-16 unit.
+  rest.erase(0, std::min(rest.find_first_not_of('0'), rest.size() - 1));
+  if (rest.size() > 4) return {};
   const auto unit = static_cast<char32_t>(std::strtoul(rest.c_str(), nullptr, 16));
   // One UTF-16 unit: a lone surrogate is not a character.
   if (!engine::IsScalarValue(unit)) return {};
