@@ -26,6 +26,7 @@ struct CommandLine {
   std::optional<std::string> script;
   std::optional<int> autoplay;
   double botAccuracy = 0.8;
+  double botHints = 0.3;
   WindowSize size;
 };
 

@@ -64,7 +64,8 @@ void HintController::OnDestroy() {
 }
 
 void HintController::FindDisplays() {
-  const auto find = [this](const engine::Ref<engine::GameObject>& set, HintType type, engine::Ref<engine::Component>& out) {
+  const auto find = [this](const engine::Ref<engine::GameObject>& set, HintType type,
+                           engine::Ref<engine::Component>& out) {
     if (asDisplay(out)) return;
     engine::Component* found = nullptr;
     if (engine::GameObject* object = set.get()) {

@@ -206,8 +206,7 @@ TEST_F(HintsTest, TheExpertAlwaysNamesTheCorrectLetterAfterATranslatedPhrase) {
     // Its own hint closes the display first; it opens on the next frame all the same.
     ASSERT_TRUE(active(kDisplays + "/SavantContainer"));
     EXPECT_EQ(textOf(kDisplays + "/SavantContainer/Letter"), Velquiz::UiController::GetLetter(position));
-    EXPECT_NE(std::find(phrases.begin(), phrases.end(), textOf(kDisplays + "/SavantContainer/Phrase")),
-              phrases.end());
+    EXPECT_NE(std::find(phrases.begin(), phrases.end(), textOf(kDisplays + "/SavantContainer/Phrase")), phrases.end());
   }
 }
 
