@@ -14,6 +14,7 @@
 #include "game/core/GameplayController.h"
 #include "game/core/Hint.h"
 #include "game/screens/AnswerItem.h"
+#include "game/screens/AnswerSlide.h"
 #include "game/screens/OneMoreChancePanel.h"
 #include "game/screens/PanelGameplay.h"
 #include "game/screens/PanelStatistic.h"
@@ -147,8 +148,10 @@ bool KeyboardControls::HandleGameKey(KeyCode key) {
   if (auto index = answerIndex(key)) {
     const auto items = ui->GetAnswerItems();
     if (*index >= static_cast<int>(items.size())) return false;
-    engine::Button* button = items[static_cast<std::size_t>(*index)]->button();
-    if (!button || !button->IsInteractable()) return false;
+    AnswerItem* item = items[static_cast<std::size_t>(*index)];
+    engine::Button* button = item->button();
+    // An answer the 50:50 slid away is out of reach for the keys as for the mouse.
+    if (!button || !button->IsInteractable() || IsSlidAway(*item)) return false;
     button->Press();
     return true;
   }

@@ -5,7 +5,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/Animator.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/core/GameplayController.h"
@@ -13,6 +12,7 @@
 #include "game/core/Level.h"
 #include "game/foundation/Coroutines.h"
 #include "game/screens/AnswerItem.h"
+#include "game/screens/AnswerSlide.h"
 #include "game/screens/TextFormat.h"
 
 VELQUIZ_REGISTER_COMPONENT(Velquiz::PanelGameplay, "PanelGameplay")
@@ -48,17 +48,13 @@ void PanelGameplay::AlignAnswersNextFrame() {
   });
 }
 
-// Whether the 50:50 slid answer buttons of this question away. Their animations hold the end
-// pose only passively, so a layout pass would bring them back; the others stand where the
-// layout placed them when the question was shown.
+// Whether the 50:50 slid answer buttons of this question away: a layout pass would bring them
+// back, and the others stand where the layout placed them when the question was shown.
 bool PanelGameplay::AnswersSlidAway() const {
   auto* layout = _layout.get();
   if (!layout) return false;
-  for (const auto& child : layout->gameObject().children()) {
-    auto item = child->GetComponent<AnswerItem>();
-    if (!item || item->isDisposed()) continue;
-    if (auto animator = child->GetComponent<engine::Animator>(); animator && animator->enabled()) return true;
-  }
+  for (const auto& child : layout->gameObject().children())
+    if (auto item = child->GetComponent<AnswerItem>(); item && !item->isDisposed() && IsSlidAway(*item)) return true;
   return false;
 }
 

@@ -367,6 +367,18 @@ TEST_F(HintsTest, FunctionKeysUseTheFourHintsInButtonOrder) {
   EXPECT_TRUE(videos.shown.empty());
 }
 
+TEST_F(HintsTest, AfterAFiftyFiftyTheKeysOfTheRemovedAnswersDoNothing) {
+  correctAt(1);  // A and C go
+  useHint("HintHalf");
+  for (const char* keyName : {"1", "A", "3", "C"}) {
+    SCOPED_TRACE(keyName);
+    key(keyName);
+    for (auto* item : answers()) EXPECT_FALSE(item->isClicked());
+  }
+  key("4");
+  EXPECT_TRUE(answers()[3]->isClicked());
+}
+
 TEST_F(HintsTest, HintKeysDoNothingInTheMenu) {
   answer(false);
   advance(12);
