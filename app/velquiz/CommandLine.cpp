@@ -91,6 +91,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "Ads profile (JSON) over the \"adSdk\" settings of the simulated ad SDK, such as "
                  "assets/ads/flaky.json");
   app.add_option("--ads-trace", out.adsTrace, "Write one JSON line per ad request and ad event to this file");
+  app.add_option("--bot-hints", out.botHints,
+                 "Chance that the --autoplay bot uses a hint still available, per question and hint, 0 to 1")
+      ->check(finiteRange(0.0, 1.0))
+      ->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -32,6 +32,7 @@ struct CommandLine {
   std::optional<std::string> socialLogin;
   std::optional<std::string> adsProfile;
   std::optional<std::string> adsTrace;
+  double botHints = 0.3;
   WindowSize size;
   std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
 };

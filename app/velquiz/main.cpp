@@ -94,7 +94,7 @@ int runScene(const velquiz_app::CommandLine& options, engine::World& world, engi
     }
   }
   if (code == kOk && options.autoplay) {
-    velquiz_app::Autoplay bot(ui, {*options.autoplay, options.botAccuracy, options.seed}, stdout);
+    velquiz_app::Autoplay bot(ui, {*options.autoplay, options.botAccuracy, options.botHints, options.seed}, stdout);
     if (auto failure = bot.run()) {
       std::fprintf(stderr, "velquiz: autoplay: %s\n", failure->c_str());
       code = kAutoplayStuck;

@@ -13,6 +13,7 @@
 #include "game/localization/LanguageController.h"
 #include "game/screens/PanelGameplay.h"
 #include "screens/ScreensFixture.h"
+#include "support/FakeRewardedVideos.h"
 
 namespace {
 
@@ -121,6 +122,27 @@ TEST_P(GoldenScreensTest, TheMenuQuestionLadderAndEndOfGameLookAsTheyDid) {
   for (int frame = 0; frame < 600 && (particles.isEmitting() || particles.particleCount() > 0); ++frame) frames(1);
   ASSERT_EQ(particles.particleCount(), 0);
   compareWithGolden("endgame");
+}
+
+// The question after a 50:50, the audience poll and the expert, each paid for by a video.
+TEST_P(GoldenScreensTest, TheHintDisplaysLookAsTheyDid) {
+  testing_support::FakeRewardedVideos videos;
+  const auto use = [&](const std::string& hint) {
+    click("GameCanvas/PanelGameplay/Hints/" + hint);
+    videos.finish(true);
+    advance(1);  // the slide-out and the display's opening are over
+  };
+  startGame();
+  advance(1);
+  use("HintHalf");
+  compareWithGolden("hint_half");
+  use("HintAudience");
+  ASSERT_TRUE(active("GameCanvas/PanelGameplay/HintDisplays/AudienceContainer"));
+  compareWithGolden("hint_audience");
+  use("HintSavant");
+  ASSERT_TRUE(active("GameCanvas/PanelGameplay/HintDisplays/SavantContainer"));
+  ASSERT_EQ(textOf("GameCanvas/PanelGameplay/HintDisplays/SavantContainer/Letter"), "A");
+  compareWithGolden("hint_savant");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GoldenScreensTest,
