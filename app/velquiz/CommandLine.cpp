@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/consent/ConsentAnswer.h"
+
 namespace velquiz_app {
 namespace {
 
@@ -35,9 +37,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--scene", out.scene, "Scene to load: an asset path (scenes/Game) or a scene file")
       ->capture_default_str();
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to this file before quitting");
-  app.add_option("--script", out.script,
-                 "Run a UI script (wait, frames, click, tap, key, screenshot, expect-active, expect-inactive, "
-                 "expect-text) on the simulated clock, then quit; a failed step exits with 1 and its line number");
+  app.add_option(
+      "--script", out.script,
+      "Run a UI script (wait, frames, click, tap, key, screenshot, expect-active, expect-inactive, "
+      "expect-text, focus, pause) on the simulated clock, then quit; a failed step exits with 1 and its line number");
   app.add_option_function<std::string>(
       "--size",
       [&out](const std::string& text) {
@@ -51,6 +54,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--bot-accuracy", out.botAccuracy, "Chance that the --autoplay bot answers correctly, 0 to 1")
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
+  app.add_option("--consent", out.consent,
+                 "Answer the consent plugin for the user: ads=yes|no,analytics=yes|no[,after=SECONDS]; or never "
+                 "(it never answers) or fail (every question fails)")
+      ->check([](const std::string& text) {
+        std::string error;
+        return platform::consent::ParseConsentAnswer(text, &error) ? std::string() : error;
+      });
+  app.add_option("--analytics-log", out.analyticsLog,
+                 "File the analytics stand-ins append their delivered events to (default: analytics.jsonl in the "
+                 "data folder)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -26,6 +26,8 @@ struct CommandLine {
   std::optional<std::string> script;
   std::optional<int> autoplay;
   double botAccuracy = 0.8;
+  std::optional<std::string> consent;
+  std::optional<std::string> analyticsLog;
   WindowSize size;
 };
 

@@ -94,6 +94,10 @@ ParsedScript ParseUiScript(std::string_view text) {
       }
       if (step.verb == "key" && !ParseKeyCode(*arg)) return fail("unknown key '" + *arg + "'");
       step.args.push_back(std::move(*arg));
+    } else if (step.verb == "focus" || step.verb == "pause") {
+      auto arg = restArgument(rest);
+      if (!arg || (*arg != "on" && *arg != "off")) return fail(step.verb + " needs on or off");
+      step.args.push_back(std::move(*arg));
     } else if (step.verb == "tap") {
       std::istringstream in{std::string(rest)};
       std::string x, y, extra;
@@ -164,6 +168,10 @@ std::optional<ScriptFailure> UiScriptRunner::runStep(const ScriptStep& step) {
   } else if (step.verb == "key") {
     ui_.input().key(*ParseKeyCode(step.args[0]));
     world.advanceFrames(1);
+  } else if (step.verb == "focus") {
+    world.sendApplicationFocus(step.args[0] == "on");
+  } else if (step.verb == "pause") {
+    world.sendApplicationPause(step.args[0] == "on");
   } else if (step.verb == "screenshot") {
     if (!ui_.saveScreenshot(step.args[0])) return failure("screenshot " + step.args[0] + " could not be written");
   } else if (step.verb == "expect-active") {
