@@ -175,10 +175,21 @@ std::vector<std::filesystem::path> CrashReporter::waitingReports(const std::file
 }
 
 static void disarmLocked() {
-  if (!isArmed.exchange(false)) return;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &prepared.previous[i], nullptr);
+  if (isArmed.exchange(false))
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &prepared.previous[i], nullptr);
   if (sink) engine::Log::removeSink(sink);
   sink.reset();
+}
+
+static void recordLogLocked() {
+  if (sink) return;
+  sink = std::make_shared<RingSink>();
+  engine::Log::addSink(sink);
+}
+
+void CrashReporter::recordLog() {
+  std::lock_guard lock(armMutex);
+  recordLogLocked();
 }
 
 bool CrashReporter::arm(const Options& options) {
@@ -189,7 +200,8 @@ bool CrashReporter::arm(const Options& options) {
     engine::Log::error("[Crashlytics]: cannot make the crash folder " + options.folder.string() + ": " + ec.message());
     return false;
   }
-  disarmLocked();
+  if (isArmed.exchange(false))
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &prepared.previous[i], nullptr);
   logWaitingReports(options.folder);
 
   const auto started = engine::DateTime::UtcNow();
@@ -210,8 +222,7 @@ bool CrashReporter::arm(const Options& options) {
   void* warmUp[4];
   ::backtrace(warmUp, 4);
 
-  sink = std::make_shared<RingSink>();
-  engine::Log::addSink(sink);
+  recordLogLocked();
 
   struct sigaction action {};
   action.sa_sigaction = onFatalSignal;

@@ -28,7 +28,9 @@ class CrashReporter {
   // left by an earlier run, which then moves to the folder's "sent" subfolder. False, with an
   // error line, when the folder cannot be made.
   static bool arm(const Options& options);
-  // Puts the earlier handlers back. Safe to call when not armed.
+  // Keeps the last log lines for a report from now on (arming does it too).
+  static void recordLog();
+  // Puts the earlier handlers back and stops keeping log lines. Safe to call when not armed.
   static void disarm();
   static bool armed();
 

@@ -8,12 +8,15 @@
 
 namespace platform::firebase {
 
-DesktopBackend::DesktopBackend() : remoteConfig_(thread_) {}
+DesktopBackend::DesktopBackend() : remoteConfig_(thread_) {
+  // A crash report shows what the run logged, from the start.
+  crash::CrashReporter::recordLog();
+}
 
 // The thread's jobs use the client: it is joined before any member goes.
 DesktopBackend::~DesktopBackend() {
   thread_.shutdown();
-  if (crashArmed_) crash::CrashReporter::disarm();
+  crash::CrashReporter::disarm();
 }
 
 Messaging& DesktopBackend::messaging() { return desktopMessaging(); }
