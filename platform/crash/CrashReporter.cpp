@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -204,7 +205,10 @@ bool CrashReporter::arm(const Options& options) {
     for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &prepared.previous[i], nullptr);
   logWaitingReports(options.folder);
 
-  const auto started = engine::DateTime::UtcNow();
+  // The wall clock, whatever a test has made of the game's "now".
+  const auto sinceEpoch =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
+  const engine::DateTime started(engine::DateTime::kUnixEpochTicks + sinceEpoch.count() / 100);
   const std::string stem =
       "crash-" + std::to_string(static_cast<long long>(started.ToUnixSeconds())) + "-" + std::to_string(::getpid());
   if (!copyPath(prepared.finalPath, options.folder / (stem + REPORT_EXTENSION)) ||

@@ -30,14 +30,15 @@ messaging::DesktopMessaging& DesktopBackend::desktopMessaging() {
 Task<DependencyStatus> DesktopBackend::CheckAndFixDependenciesAsync() {
   ++dependencyChecks_;
   TaskCompletionSource<DependencyStatus> done(thread_.executor());
-  thread_.post([this, done]() mutable {
+  // Read here, on the caller's thread: the job only uses its copy.
+  crash::CrashReporter::Options crashOptions{engine::DeviceInfo::persistentDataPath() / "crashes",
+                                             engine::DeviceInfo::version(), engine::DeviceInfo::productName()};
+  thread_.post([this, done, crashOptions]() mutable {
     const auto name = engine::Settings::getString(DEPENDENCY_SETTING, "Available");
     const auto status = ParseDependencyStatus(name);
     if (!status) engine::Log::warning("Firebase stand-in: unknown dependency status '" + name + "'");
     // The SDK is usable from here on: crash collection starts before anyone hears of it.
-    if (status == DependencyStatus::Available && !crashArmed_)
-      crashArmed_ = crash::CrashReporter::arm({engine::DeviceInfo::persistentDataPath() / "crashes",
-                                               engine::DeviceInfo::version(), engine::DeviceInfo::productName()});
+    if (status == DependencyStatus::Available && !crashArmed_) crashArmed_ = crash::CrashReporter::arm(crashOptions);
     done.SetResult(status.value_or(DependencyStatus::UnavailableOther));
   });
   return done.task();
