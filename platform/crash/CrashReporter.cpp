@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 #include "engine/time/DateTime.h"
 
 namespace platform::crash {
+
+void onFatalSignal(int sig, siginfo_t* info, void* context);
+
 namespace {
 
 constexpr std::array<int, 5> kSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -99,6 +103,27 @@ std::size_t signalIndex(int sig) {
   return 0;
 }
 
+bool copyPath(char (&out)[kPathSize], const std::filesystem::path& path) {
+  const std::string text = path.string();
+  if (text.size() >= kPathSize) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+void logWaitingReports(const std::filesystem::path& folder) {
+  const auto sentFolder = folder / "sent";
+  for (const auto& report : CrashReporter::waitingReports(folder)) {
+    engine::Log::warning("[Crashlytics]: a crash report from an earlier run is waiting: " + report.string());
+    std::error_code ec;
+    std::filesystem::create_directories(sentFolder, ec);
+    std::filesystem::rename(report, sentFolder / report.filename(), ec);
+  }
+}
+
+}  // namespace
+
+// Outside the anonymous namespace, so that the executable exports its name: every report's
+// trace then starts at a named frame, whichever thread took the signal.
 void onFatalSignal(int sig, siginfo_t* info, void* context) {
   if (!inHandler.test_and_set()) {
     const int fd = ::open(prepared.partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -115,6 +140,9 @@ void onFatalSignal(int sig, siginfo_t* info, void* context) {
         writeNumber(fd, info->si_pid);
         writeText(fd, "\n");
       }
+      writeText(fd, "thread: ");
+      writeNumber(fd, static_cast<long>(::syscall(SYS_gettid)));
+      writeText(fd, "\n");
       writeAll(fd, prepared.header, prepared.headerLength);
       writeText(fd, "stack trace:\n");
       void* frames[64];
@@ -146,25 +174,6 @@ void onFatalSignal(int sig, siginfo_t* info, void* context) {
   ::raise(sig);
   ::_exit(128 + sig);
 }
-
-bool copyPath(char (&out)[kPathSize], const std::filesystem::path& path) {
-  const std::string text = path.string();
-  if (text.size() >= kPathSize) return false;
-  std::memcpy(out, text.c_str(), text.size() + 1);
-  return true;
-}
-
-void logWaitingReports(const std::filesystem::path& folder) {
-  const auto sentFolder = folder / "sent";
-  for (const auto& report : CrashReporter::waitingReports(folder)) {
-    engine::Log::warning("[Crashlytics]: a crash report from an earlier run is waiting: " + report.string());
-    std::error_code ec;
-    std::filesystem::create_directories(sentFolder, ec);
-    std::filesystem::rename(report, sentFolder / report.filename(), ec);
-  }
-}
-
-}  // namespace
 
 std::vector<std::filesystem::path> CrashReporter::waitingReports(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> out;
