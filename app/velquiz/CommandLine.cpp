@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "engine/time/WallClock.h"
 #include "platform/consent/ConsentAnswer.h"
+#include "platform/social/DesktopSocialSdk.h"
 
 namespace velquiz_app {
 namespace {
@@ -37,10 +39,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--scene", out.scene, "Scene to load: an asset path (scenes/Game) or a scene file")
       ->capture_default_str();
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to this file before quitting");
-  app.add_option(
-      "--script", out.script,
-      "Run a UI script (wait, frames, click, tap, key, screenshot, expect-active, expect-inactive, "
-      "expect-text, focus, pause) on the simulated clock, then quit; a failed step exits with 1 and its line number");
+  app.add_option("--script", out.script,
+                 "Run a UI script (wait, frames, click, tap, key, focus, pause, screenshot, expect-active, "
+                 "expect-inactive, expect-text) on the simulated clock, then quit; a failed step exits with 1 and its "
+                 "line number");
   app.add_option_function<std::string>(
       "--size",
       [&out](const std::string& text) {
@@ -54,6 +56,23 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--bot-accuracy", out.botAccuracy, "Chance that the --autoplay bot answers correctly, 0 to 1")
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
+  app.add_option("--now", out.now,
+                 "Start the wall clock here, such as 2027-01-05T23:59:00Z (or +03:00 for a local zone); it then "
+                 "moves with the run's clock, simulated when headless")
+      ->check([](const std::string& text) {
+        return engine::WallClock::ParseStart(text) ? std::string()
+                                                   : "expected a date-time such as 2027-01-05T23:59:00Z";
+      });
+  app.add_option("--social-login", out.socialLogin, "Answer every social login at once: ok, cancel or fail")
+      ->check([](const std::string& text) {
+        return platform::social::ParseLoginAnswer(text) ? std::string() : "expected ok, cancel or fail";
+      });
+  app.add_option("--fake-interfaces", out.fakeInterfaces,
+                 "Network interfaces to report instead of the machine's, by name: tun0,eth0 (\"\" for none)");
+  app.add_option("--ads", out.adsProfile,
+                 "Ads profile (JSON) over the \"adSdk\" settings of the simulated ad SDK, such as "
+                 "assets/ads/flaky.json");
+  app.add_option("--ads-trace", out.adsTrace, "Write one JSON line per ad request and ad event to this file");
   app.add_option("--consent", out.consent,
                  "Answer the consent plugin for the user: ads=yes|no,analytics=yes|no[,after=SECONDS]; or never "
                  "(it never answers) or fail (every question fails)")

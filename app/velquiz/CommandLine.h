@@ -28,7 +28,14 @@ struct CommandLine {
   double botAccuracy = 0.8;
   std::optional<std::string> consent;
   std::optional<std::string> analyticsLog;
+  // The wall clock's start (ISO 8601 with Z or an offset); it then follows the run's clock.
+  std::optional<std::string> now;
+  // How the social login answers without its dialog: ok, cancel or fail.
+  std::optional<std::string> socialLogin;
+  std::optional<std::string> adsProfile;
+  std::optional<std::string> adsTrace;
   WindowSize size;
+  std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
 };
 
 // Parses argv; on --help or an error prints to the console and returns the exit code to use.

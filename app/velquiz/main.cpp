@@ -7,8 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/velquiz/AdsSetup.h"
 #include "app/velquiz/Autoplay.h"
 #include "app/velquiz/CommandLine.h"
+#include "app/velquiz/EngagementSetup.h"
+#include "app/velquiz/ServersSetup.h"
 #include "app/velquiz/ServicesSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -56,7 +59,7 @@ bool applyOverrides(const velquiz_app::CommandLine& options) {
     engine::DeviceInfo::setSystemLanguage(*language);
   }
   if (options.seed) engine::Random::initState(*options.seed);
-  return true;
+  return velquiz_app::SetUpServerStandIns(options);
 }
 
 // A scene file given by its path, or else a scene asset.
@@ -120,9 +123,12 @@ int runScene(const velquiz_app::CommandLine& options, engine::World& world, engi
 
 int runHeadless(const velquiz_app::CommandLine& options) {
   engine::World world(std::make_unique<engine::SimulatedClock>());
+  velquiz_app::EngagementSetup engagement(options, world, false);
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
-  if (!loadScene(world, options.scene)) return kCannotStart;
+  velquiz_app::PaceNetworkWithRealTime(world);
+  auto ads = velquiz_app::SetUpAds(options, true);
+  if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   return runScene(
       options, world, ui, [&] { world.advance(1.0); }, false);
 }
@@ -150,10 +156,13 @@ int runWindow(const velquiz_app::CommandLine& options) {
     clock = std::make_unique<engine::RealClock>();
   }
   engine::World world(std::move(clock));
+  velquiz_app::EngagementSetup engagement(options, world, true);
+  if (options.script || options.autoplay) velquiz_app::PaceNetworkWithRealTime(world);
   engine::UiRuntime ui(world, *window);
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });
-  if (!loadScene(world, options.scene)) return kCannotStart;
+  auto ads = velquiz_app::SetUpAds(options, options.script || options.autoplay);
+  if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   return runScene(
       options, world, ui, [&] { world.tick(); }, !options.script && !options.autoplay);
 }

@@ -1,6 +1,9 @@
 #include "engine/net/CurlHandles.h"
 
 #include <mutex>
+#include <string>
+
+#include "engine/settings/Settings.h"
 
 namespace engine {
 
@@ -28,6 +31,9 @@ void setTransferBasics(CURL* handle, const std::string& url, char* errorBuffer, 
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  // Peers are checked against the CA file of the settings when one is named, else the system store.
+  if (const std::string caFile = Settings::getString(kCaFileSetting); !caFile.empty())
+    curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
 }
 

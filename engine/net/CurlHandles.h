@@ -26,8 +26,10 @@ using CurlMultiPtr = std::unique_ptr<CURLM, CurlMultiDeleter>;
 using CurlSlistPtr = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
 CurlEasyPtr makeCurlEasy();
+// The setting naming the CA file that TLS peers are checked against ("": the system store).
+inline constexpr const char* kCaFileSetting = "caFile";
 // What every transfer of ours sets: the address, no signals, redirects followed (at most
-// `maxRedirects`), TLS peer and host verified, errors written into `errorBuffer`
+// `maxRedirects`), TLS peer and host verified (never turned off), errors written into `errorBuffer`
 // (CURL_ERROR_SIZE bytes, alive for the whole transfer).
 void setTransferBasics(CURL* handle, const std::string& url, char* errorBuffer, long maxRedirects = 8);
 

@@ -23,6 +23,10 @@ class CurlTransport final : public WebTransport {
   WebTransferId start(const WebRequest& request) override;
   std::vector<WebTransferCompletion> poll() override;
   void cancel(WebTransferId id) override;
+  bool awaitActivity(std::chrono::milliseconds timeout) override {
+    waitForActivity(timeout);
+    return true;
+  }
 
   // Blocks for at most `timeout` until some transfer can make progress. For test loops and
   // command-line tools only: the frame loop just calls poll().

@@ -2,6 +2,8 @@
 
 #include "engine/net/CurlTransport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,6 +17,8 @@ struct State {
   std::unique_ptr<WebTransport> transport;
   // Strong references: an operation lives until its transfer ends, whoever else holds it.
   std::unordered_map<WebTransferId, std::shared_ptr<WebRequestOperation>> pending;
+  // Completions seen by awaitCompletions(), handed out by the next poll().
+  std::vector<WebTransferCompletion> early;
 };
 
 State& state() {
@@ -40,7 +44,8 @@ std::shared_ptr<WebRequestOperation> WebRequests::send(WebRequest request) {
 void WebRequests::poll() {
   auto& s = state();
   if (!s.transport) return;
-  auto completions = s.transport->poll();
+  auto completions = std::exchange(s.early, {});
+  for (auto& completion : s.transport->poll()) completions.push_back(std::move(completion));
   // All operations are completed before any callback runs, so callbacks see a settled manager
   // and may send, abort or reset freely.
   std::vector<std::shared_ptr<WebRequestOperation>> finished;
@@ -54,6 +59,20 @@ void WebRequests::poll() {
     finished.push_back(std::move(operation));
   }
   for (auto& operation : finished) operation->runCallbacks();
+}
+
+void WebRequests::awaitCompletions(double maxSeconds) {
+  using Clock = std::chrono::steady_clock;
+  auto& s = state();
+  if (!s.transport || s.pending.empty() || !s.early.empty()) return;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(std::max(0.0, maxSeconds)));
+  for (;;) {
+    s.early = s.transport->poll();
+    if (!s.early.empty()) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || !s.transport->awaitActivity(left)) return;
+  }
 }
 
 std::size_t WebRequests::pendingCount() { return state().pending.size(); }
@@ -83,6 +102,7 @@ void WebRequests::abort(WebRequestOperation& operation) {
 void WebRequests::abortAll() {
   auto& s = state();
   auto pending = std::exchange(s.pending, {});
+  s.early.clear();
   for (auto& [id, operation] : pending) {
     if (s.transport) s.transport->cancel(id);
     operation->callbacks_.clear();

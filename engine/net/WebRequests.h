@@ -19,6 +19,10 @@ class WebRequests {
   static std::shared_ptr<WebRequestOperation> send(WebRequest request);
   static void poll();
 
+  // Headless pacing: while requests are in flight, blocks for at most `maxSeconds` of real
+  // time, returning as soon as one has ended. What ended is completed by the next poll().
+  static void awaitCompletions(double maxSeconds);
+
   // Operations in flight.
   static std::size_t pendingCount();
 

@@ -3,6 +3,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequestResult.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,9 @@ class WebTransport {
   virtual std::vector<WebTransferCompletion> poll() = 0;
   // Drops a transfer that has not ended yet; it will not be reported.
   virtual void cancel(WebTransferId id) = 0;
+  // Blocks for at most `timeout` until some transfer may have progressed; false when this
+  // transport cannot wait (it has nothing that progresses on its own).
+  virtual bool awaitActivity(std::chrono::milliseconds /*timeout*/) { return false; }
 };
 
 }  // namespace engine

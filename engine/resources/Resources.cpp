@@ -11,9 +11,21 @@
 namespace engine {
 namespace {
 
+// An installed game keeps its assets beside its program (bin/velquiz and
+// share/velquiz/assets under one prefix); a program run from the build tree reads the source's.
+std::filesystem::path defaultRoot() {
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto installed = (program.parent_path() / VELQUIZ_INSTALLED_ASSETS).lexically_normal();
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+  }
+  return VELQUIZ_SOURCE_ASSETS;
+}
+
 struct State {
   std::mutex mutex;
-  std::filesystem::path root = VELQUIZ_SOURCE_ASSETS;
+  std::filesystem::path root = defaultRoot();
 };
 
 State& state() {
@@ -50,7 +62,7 @@ void Resources::setRoot(std::filesystem::path root) {
   s.root = std::move(root);
 }
 
-void Resources::resetRoot() { setRoot(VELQUIZ_SOURCE_ASSETS); }
+void Resources::resetRoot() { setRoot(defaultRoot()); }
 
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path) {
   const std::filesystem::path relative{std::string(path)};

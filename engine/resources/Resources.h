@@ -15,7 +15,7 @@ class Resources {
  public:
   static std::filesystem::path root();
   static void setRoot(std::filesystem::path root);
-  // Back to the source tree's assets folder.
+  // Back to the default: the installed assets beside the program, else the source tree's.
   static void resetRoot();
 
   static std::optional<std::string> loadText(std::string_view path);

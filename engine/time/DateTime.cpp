@@ -1,5 +1,7 @@
 #include "engine/time/DateTime.h"
 
+#include "engine/time/WallClock.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +53,7 @@ DateTime DateTime::FromYmdHms(int year, int month, int day, int hour, int minute
 
 DateTime DateTime::UtcNow() {
   if (nowSource) return nowSource();
+  if (auto simulated = WallClock::simulatedNow()) return *simulated;
   using namespace std::chrono;
   const auto since = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
   return DateTime(kUnixEpochTicks + since / 100);

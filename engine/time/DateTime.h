@@ -21,7 +21,7 @@ class DateTime {
   static DateTime FromUnixSeconds(double seconds);
   static DateTime FromFileTimeUtc(std::int64_t fileTime);
   static DateTime FromYmdHms(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
-  // The current time: the system clock, unless a test has set a source.
+  // The current time: a test's source if set, else the wall clock (simulated or the system's).
   static DateTime UtcNow();
   static void setNowSource(DateTime (*source)());
 

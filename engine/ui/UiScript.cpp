@@ -96,7 +96,7 @@ ParsedScript ParseUiScript(std::string_view text) {
       step.args.push_back(std::move(*arg));
     } else if (step.verb == "focus" || step.verb == "pause") {
       auto arg = restArgument(rest);
-      if (!arg || (*arg != "on" && *arg != "off")) return fail(step.verb + " needs on or off");
+      if (!arg || (*arg != "off" && *arg != "on")) return fail(step.verb + " needs off or on");
       step.args.push_back(std::move(*arg));
     } else if (step.verb == "tap") {
       std::istringstream in{std::string(rest)};

@@ -18,11 +18,11 @@ class UiRuntime;
 //   tap X Y                 tap a screen point in pixels (y down)
 //   key NAME                press and release a key (Escape, Return, A, ...)
 //   screenshot FILE         write the current frame as PNG
+//   focus off | focus on    the app loses or regains focus (sent at once)
+//   pause on | pause off    the app is paused (sent to the background) or resumed (at once)
 //   expect-active PATH      fails unless the object exists and is active in the hierarchy
 //   expect-inactive PATH    fails when the object exists and is active
 //   expect-text PATH TEXT   fails unless the object's text (or its first text child's) is TEXT
-//   focus on|off            the app gains or loses the input focus (delivered at once)
-//   pause on|off            the app is paused (sent to the background) or resumed (at once)
 // Blank lines and lines starting with '#' are skipped. Single-argument steps take the rest of
 // the line, spaces included; in expect-text a PATH with spaces is written in double quotes,
 // and TEXT is the rest of the line (in double quotes for leading or trailing spaces; \" \\ \n

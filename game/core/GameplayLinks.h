@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "engine/core/Event.h"
 
@@ -20,6 +22,9 @@ class IScoreSubmitter {
  public:
   virtual ~IScoreSubmitter() = default;
   virtual void SubmitScore(int score, bool isNewRecord) = 0;
+  // A custom event for the statistics server ("type" and its values); ignored by submitters
+  // that do not send them.
+  virtual void SubmitCustomStats(const std::map<std::string, std::string>& /*stats*/, bool /*isNewRecord*/) {}
 };
 
 class IInterstitialRequester {

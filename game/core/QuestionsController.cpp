@@ -34,13 +34,27 @@ void Append(std::vector<QuestionItem>& to, std::vector<QuestionItem>&& from) {
 void QuestionsController::Reflect(engine::FieldVisitor& fields) {
   fields("questionsDataJsons", questionsDataJsons);
   fields("germamDataFiles", germamDataFiles);
+  fields("questionsDataJsonsByLanguage", questionsDataJsonsByLanguage);
 }
 
 void QuestionsController::AwakeSingleton() {
   if (engine::DeviceInfo::systemLanguage() == engine::SystemLanguage::German)
     ReadCsvData(germamDataFiles);
   else
-    ReadData(questionsDataJsons);
+    ReadData(JsonBanksForLanguage());
+}
+
+const std::vector<std::string>& QuestionsController::JsonBanksForLanguage() const {
+  const auto language = engine::DeviceInfo::systemLanguage();
+  const std::vector<std::string>* chosen = &questionsDataJsons;
+  for (const auto& [name, banks] : questionsDataJsonsByLanguage) {
+    const auto listed = engine::ParseSystemLanguage(name);
+    if (!listed)
+      engine::Log::warning("### Question banks listed for an unknown language \"" + name + "\" are never read");
+    else if (*listed == language)
+      chosen = &banks;
+  }
+  return *chosen;
 }
 
 void QuestionsController::ReadData(const std::vector<std::string>& assets) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +12,15 @@
 namespace Velquiz {
 
 // The question bank: every question of the game, loaded once when the object is created and
-// unchanged afterwards. German devices read the semicolon banks, all others the JSON banks.
+// unchanged afterwards. German devices read the semicolon banks, all others the JSON banks:
+// those listed for their language when there is such a list, else the default list.
 class QuestionsController final : public SingletonMono<QuestionsController> {
  public:
   // Text-asset paths (engine resource paths), set in the scene; read in this order.
   std::vector<std::string> questionsDataJsons;
   std::vector<std::string> germamDataFiles;
+  // JSON banks by system language name ("Russian"), used instead of questionsDataJsons.
+  std::map<std::string, std::vector<std::string>> questionsDataJsonsByLanguage;
 
   static constexpr std::string_view jsonStart = QuestionBankReaders::jsonStart;
 
@@ -29,6 +33,8 @@ class QuestionsController final : public SingletonMono<QuestionsController> {
   void AwakeSingleton() override;
 
  private:
+  // The JSON banks for the system language.
+  const std::vector<std::string>& JsonBanksForLanguage() const;
   void ReadData(const std::vector<std::string>& assets);
   void ReadCsvData(const std::vector<std::string>& assets);
 

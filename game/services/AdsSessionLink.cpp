@@ -1,6 +1,7 @@
 #include "game/services/AdsSessionLink.h"
 
 #include "engine/scene/World.h"
+#include "game/ads/AdNetworksManager.h"
 #include "game/foundation/Extensions.h"
 
 namespace Velquiz {
@@ -19,6 +20,12 @@ State& state() {
     engine::World::addTeardownHook([] { AdsSessionLink::clearSource(); });
   }
   return s;
+}
+
+// The scene's ads manager, if there is one (never made for the asking).
+AdNetworks::AdNetworksManager* sceneManager() {
+  engine::World* world = engine::World::currentOrNull();
+  return world ? world->FindObjectOfType<AdNetworks::AdNetworksManager>().get() : nullptr;
 }
 
 }  // namespace
@@ -40,22 +47,44 @@ void AdsSessionLink::clearSource() {
   state().present = false;
 }
 
-bool AdsSessionLink::hasSource() { return state().present; }
+bool AdsSessionLink::hasSource() { return state().present || sceneManager() != nullptr; }
 
 bool AdsSessionLink::hasSettings() {
   const auto& s = state();
-  if (!s.present) return true;
-  return s.source.hasSettings && s.source.hasSettings();
+  if (s.present) return s.source.hasSettings && s.source.hasSettings();
+  if (auto* manager = sceneManager()) return manager->adUnitsCurrent() != nullptr;
+  return true;
 }
 
 AdsSessionLink::Counters AdsSessionLink::counters() {
   const auto& s = state();
-  return s.present && s.source.counters ? s.source.counters() : Counters{};
+  if (s.present) return s.source.counters ? s.source.counters() : Counters{};
+  Counters c;
+  auto* manager = sceneManager();
+  const auto* settings = manager ? manager->adUnitsCurrent().get() : nullptr;
+  if (!settings) return c;
+  c.bannerShows = settings->bannerUnits().countersShow();
+  c.interstitialShows = settings->interstitialUnits().countersShow();
+  c.rewardedShows = settings->rewardedVideoUnits().countersShow();
+  c.bannerClicks = settings->bannerUnits().countersClick();
+  c.interstitialClicks = settings->interstitialUnits().countersClick();
+  c.rewardedClicks = settings->rewardedVideoUnits().countersClick();
+  c.rewardedRewards = settings->rewardedVideoUnits().countersReward();
+  return c;
 }
 
 void AdsSessionLink::countersReset() {
   const auto& s = state();
-  if (s.present && s.source.countersReset) s.source.countersReset();
+  if (s.present) {
+    if (s.source.countersReset) s.source.countersReset();
+    return;
+  }
+  auto* manager = sceneManager();
+  if (auto* settings = manager ? manager->adUnitsCurrent().get() : nullptr) {
+    settings->bannerUnits().CountersReset(false);
+    settings->interstitialUnits().CountersReset(false);
+    settings->rewardedVideoUnits().CountersReset(false);
+  }
 }
 
 }  // namespace Velquiz

@@ -6,8 +6,9 @@
 
 namespace Velquiz {
 
-// What the session statistics need from the ads layer, which registers itself here (the
-// ads manager, when it is set up). Main thread.
+// What the session statistics need from the ads layer: by default the scene's
+// AdNetworks::AdNetworksManager (its settings in force and their three collections); a test
+// or another ads layer may register a Source instead. Main thread.
 class AdsSessionLink {
  public:
   struct Counters {
@@ -25,7 +26,8 @@ class AdsSessionLink {
     std::function<void()> countersReset;
   };
 
-  // Raised by the ads manager just before a full-screen ad takes the app to the background.
+  // Raised just before a full-screen ad takes the app to the background; the scene's ads
+  // manager's own onPauseForAds counts too (SessionEndStats listens to both).
   static engine::Event<>& onPauseForAds();
   static void raisePauseForAds();
 

@@ -19,19 +19,19 @@ void FacebookEventLogger::OnApplicationPause(bool paused) {
 void FacebookEventLogger::_ActivateApp() {
   if (_isFacebokReady()) {
     Log("Facebook initialized. ActivateApp.");
-    SocialSdk::ActivateApp();
+    SocialSdk::current().ActivateApp();
     return;
   }
   Log("Facebook not initialized - Init");
-  SocialSdk::Init([self = selfRef<FacebookEventLogger>()] {
+  SocialSdk::current().Init([self = selfRef<FacebookEventLogger>()] {
     if (!self) return;
     self->Log("Activate app after init");
-    SocialSdk::ActivateApp();
+    SocialSdk::current().ActivateApp();
   });
 }
 
 void FacebookEventLogger::SendEvent(const std::string& name, const platform::social::AppEventParameters& parameters) {
-  SocialSdk::LogAppEvent(name, std::nullopt, parameters);
+  SocialSdk::current().LogAppEvent(name, std::nullopt, parameters);
 }
 
 }  // namespace Velquiz

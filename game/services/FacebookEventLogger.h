@@ -12,7 +12,7 @@ namespace Velquiz {
 class FacebookEventLogger final
     : public GdprDependAnalyticsService<FacebookEventLogger, platform::social::AppEventParameters> {
  public:
-  bool _isFacebokReady() const { return platform::social::SocialSdk::IsInitialized(); }
+  bool _isFacebokReady() const { return platform::social::SocialSdk::current().IsInitialized(); }
   void LogFacebookEvent(const std::string& name, platform::social::AppEventParameters parameters) {
     LogEvent(name, std::move(parameters));
   }

@@ -8,6 +8,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "game/ads/AdNetworksManager.h"
 #include "game/foundation/Extensions.h"
 #include "game/services/AdsSessionLink.h"
 #include "game/services/FirebaseLogger.h"
@@ -67,11 +68,23 @@ void SessionEndStats::Start() {
   dateInstall();
   StartSession();
   Log("START");
-  pauseForAds_ = engine::connect(AdsSessionLink::onPauseForAds(), [self = selfRef<SessionEndStats>()] {
+  auto onPause = [self = selfRef<SessionEndStats>()] {
     if (!self) return;
     self->Log("Pause for ads...");
     self->_isPauseForAds = true;
-  });
+  };
+  pauseForAds_ = engine::connect(AdsSessionLink::onPauseForAds(), onPause);
+  if (auto manager = gameObject().world().FindObjectOfType<AdNetworks::AdNetworksManager>()) {
+    adsManager_ = manager;
+    managerPauseToken_ = manager->onPauseForAds.subscribe(onPause);
+  }
+}
+
+void SessionEndStats::OnDestroy() {
+  // The manager may already be gone at teardown; a live one loses this listener.
+  if (auto* manager = dynamic_cast<AdNetworks::AdNetworksManager*>(adsManager_.get()))
+    manager->onPauseForAds.unsubscribe(managerPauseToken_);
+  SingletonMono::OnDestroy();
 }
 
 void SessionEndStats::StartSession() {

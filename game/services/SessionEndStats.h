@@ -42,6 +42,7 @@ class SessionEndStats final : public SingletonMono<SessionEndStats> {
   void Start() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool hasFocus) override;
+  void OnDestroy() override;
 
  private:
   void Log(const std::string& msg) const;
@@ -53,6 +54,8 @@ class SessionEndStats final : public SingletonMono<SessionEndStats> {
   bool _isPauseForAds = false;
   engine::DateTime _dtSessionStart = engine::DateTime::UtcNow();
   engine::ScopedConnection pauseForAds_;
+  engine::Ref<engine::Component> adsManager_;
+  engine::SubscriptionToken managerPauseToken_ = 0;
 };
 
 }  // namespace Velquiz

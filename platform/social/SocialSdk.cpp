@@ -1,51 +1,43 @@
 #include "platform/social/SocialSdk.h"
 
-#include "engine/scene/World.h"
-#include "platform/analytics/AnalyticsLog.h"
+#include <type_traits>
+
+#include "engine/json/NumberText.h"
+#include "platform/common/InstalledService.h"
+#include "platform/social/DesktopSocialSdk.h"
 
 namespace platform::social {
-namespace {
 
-struct State {
-  bool initialized = false;
-  int activations = 0;
-  bool teardownRegistered = false;
-};
+using Slot = InstalledService<SocialSdk>;
 
-State& state() {
-  static State s;
-  if (!s.teardownRegistered) {
-    s.teardownRegistered = true;
-    engine::World::addTeardownHook([] { SocialSdk::reset(); });
-  }
-  return s;
+SocialSdk& SocialSdk::current() {
+  return Slot::current([] { return std::make_unique<DesktopSocialSdk>(); });
 }
 
-}  // namespace
+void SocialSdk::install(std::unique_ptr<SocialSdk> sdk) { Slot::install(std::move(sdk)); }
 
-bool SocialSdk::IsInitialized() { return state().initialized; }
-
-void SocialSdk::Init(std::function<void()> onInitComplete) {
-  state().initialized = true;
-  if (onInitComplete) onInitComplete();
-}
-
-void SocialSdk::ActivateApp() { ++state().activations; }
-
-int SocialSdk::activationCount() { return state().activations; }
+void SocialSdk::reset() { Slot::reset(); }
 
 void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum,
                             const AppEventParameters& parameters) {
-  nlohmann::ordered_json values = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : parameters) std::visit([&](const auto& v) { values[key] = v; }, value);
-  if (valueToSum) values["_valueToSum"] = *valueToSum;
-  analytics::AnalyticsLog::append(SINK, name, values);
-}
-
-void SocialSdk::reset() {
-  auto& s = state();
-  s.initialized = false;
-  s.activations = 0;
+  std::map<std::string, std::string> texts;
+  for (const auto& [key, value] : parameters)
+    texts[key] = std::visit(
+        [](const auto& v) -> std::string {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::string>) {
+            return v;
+          } else if constexpr (std::is_same_v<V, bool>) {
+            return v ? "True" : "False";
+          } else if constexpr (std::is_same_v<V, double>) {
+            return engine::formatNumber(v);
+          } else {
+            return std::to_string(v);
+          }
+        },
+        value);
+  if (valueToSum) texts["_valueToSum"] = engine::formatNumber(*valueToSum);
+  LogAppEvent(name, texts);
 }
 
 }  // namespace platform::social

@@ -16,6 +16,7 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "game/core/PlayerStats.h"
+#include "game/core/QuestionTimeController.h"
 #include "game/foundation/DataManager.h"
 #include "support/HeadlessWorld.h"
 
@@ -216,6 +217,26 @@ TEST_F(AutoplayTest, PlaysInGermanFromTheGermanBanks) {
   expectConsistent(parse(run.out), 4);
   EXPECT_NE(run.err.find("### Start parsing "), std::string::npos) << "the semicolon banks were not read";
   EXPECT_EQ(run.err.find("### Question bank"), std::string::npos) << "a bank is missing";
+}
+
+TEST_F(AutoplayTest, PlaysInRussianAndUkrainianFromTheirOwnBanks) {
+  for (const std::string language : {"Russian", "Ukrainian"}) {
+    SCOPED_TRACE(language);
+    testing_support::TempFolder data;
+    const Outcome run = velquiz("--seed 4 --autoplay 5 --language " + language, data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << tail(run.err);
+    EXPECT_EQ(run.err.find("### Question bank"), std::string::npos) << "a bank is missing";
+    EXPECT_EQ(run.err.find("### Start parsing "), std::string::npos);
+    engine::DeviceInfo::setPersistentDataPath(data.path());
+    expectConsistent(parse(run.out), 5);
+
+    // Every question shown, as the stored history tells, came from the language's banks.
+    restartWorld();
+    const auto& shown = Velquiz::QuestionTimeController::data();
+    EXPECT_GE(shown.size(), 5u);
+    const std::string prefix = language == "Russian" ? "ru-" : "uk-";
+    for (const auto& [qid, time] : shown) EXPECT_EQ(qid.rfind(prefix, 0), 0u) << qid;
+  }
 }
 
 TEST_F(AutoplayTest, AGameThatDoesNotMoveEndsTheRunWithAnError) {

@@ -31,7 +31,7 @@ TEST(ScriptSignalStepsParseTest, FocusAndPauseTakeOnOrOff) {
     ASSERT_TRUE(failed.error) << bad;
     EXPECT_EQ(failed.error->line, 1);
   }
-  EXPECT_EQ(engine::ParseUiScript("focus sideways").error->message, "focus needs on or off");
+  EXPECT_EQ(engine::ParseUiScript("focus sideways").error->message, "focus needs off or on");
 }
 
 class ScriptSignalStepsTest : public testing_support::HeadlessWorldTest {};

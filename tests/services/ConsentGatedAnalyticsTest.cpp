@@ -148,7 +148,7 @@ TEST_F(ConsentGatedAnalyticsTest, TheBackendLoggerDeliversOnceTheSdkIsUsableWith
   settle(4.0);
   const auto events = delivered();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0]["sink"], "firebase");
+  EXPECT_EQ(events[0]["sink"], "Firebase");
   EXPECT_EQ(events[0]["name"], "empty_stats");
   EXPECT_EQ(events[0]["parameters"].dump(), R"({"item_id":0,"game_id":"com.velquiz.game"})");
   EXPECT_EQ(events[1]["parameters"].dump(), R"({"item_id":0,"game_id":"com.velquiz.game","zeta":"1","alpha":"2"})");
@@ -158,11 +158,11 @@ TEST_F(ConsentGatedAnalyticsTest, TheBackendLoggerDeliversOnceTheSdkIsUsableWith
 TEST_F(ConsentGatedAnalyticsTest, TheAppEventLoggerActivatesTheSdkAtStartAndOnEveryResume) {
   load({object("GDPRConsent"), object("FacebookEventLogger", {{"isIgnoreConsent", false}})});
   frames(1);
-  EXPECT_EQ(platform::social::SocialSdk::activationCount(), 1);
+  EXPECT_EQ(activations(), 1u);
   EXPECT_TRUE(log.contains("Analytics [FacebookEventLogger]: Facebook not initialized - Init"));
   world().sendApplicationPause(true);
   world().sendApplicationPause(false);
-  EXPECT_EQ(platform::social::SocialSdk::activationCount(), 2);
+  EXPECT_EQ(activations(), 2u);
   EXPECT_TRUE(log.contains("Analytics [FacebookEventLogger]: Facebook initialized. ActivateApp."));
 
   Velquiz::FacebookEventLogger::instance()->LogFacebookEvent("x", {{"n", std::int32_t{7}}, {"t", std::string("v")}});
@@ -173,7 +173,7 @@ TEST_F(ConsentGatedAnalyticsTest, TheAppEventLoggerActivatesTheSdkAtStartAndOnEv
   frames(2);
   const auto events = delivered();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0]["sink"], "facebook");
+  EXPECT_EQ(events[0]["sink"], "Facebook");
   EXPECT_EQ(events[0]["parameters"].dump(), R"({"n":7,"t":"v"})");
 }
 

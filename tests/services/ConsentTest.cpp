@@ -10,6 +10,7 @@
 #include "engine/ui/UiScript.h"
 #include "game/services/GDPRConsent.h"
 #include "platform/analytics/UsageAnalytics.h"
+#include "platform/android/AndroidPlayer.h"
 #include "platform/bridge/DesktopBridge.h"
 #include "platform/consent/ConsentChoice.h"
 #include "platform/consent/ConsentDialog.h"
@@ -118,7 +119,7 @@ TEST_F(ConsentTest, OfflineItWaitsAndOnlyTheFirstWaiterReachesThePluginWhenTheNe
 
 TEST_F(ConsentTest, WithoutAnActivityNoQuestionGoesOutUntilTheNextFocusGain) {
   consentRule("ads=yes,analytics=yes");
-  engine::Bridge::unregisterClass(platform::bridge::PLAYER_CLASS);
+  engine::Bridge::unregisterClass(platform::android::ANDROID_PLAYER_CLASS);
   loadConsent();
   advance(0.5);
   EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Exception in routine: No parent activity specified"));

@@ -18,6 +18,7 @@
 #include "platform/consent/ConsentPlugin.h"
 #include "platform/firebase/Backend.h"
 #include "platform/firebase/DesktopBackend.h"
+#include "platform/social/DesktopSocialSdk.h"
 #include "support/HeadlessWorld.h"
 
 namespace services_testing {
@@ -83,8 +84,20 @@ class ServicesWorld : public testing_support::HeadlessWorldTest {
   }
 
   std::string analyticsPath() const { return (dataFolder.path() / "a.jsonl").string(); }
-  // Every delivered event, in order, with its parameters in the order written.
+  // Every event the game delivered, in order, with its parameters in the order written. The
+  // social SDK's own activation events are left out (activations()).
   std::vector<nlohmann::ordered_json> delivered() const {
+    std::vector<nlohmann::ordered_json> out;
+    for (auto& line : lines())
+      if (line["name"] != platform::social::DesktopSocialSdk::ACTIVATE_APP_EVENT) out.push_back(std::move(line));
+    return out;
+  }
+  std::size_t activations() const {
+    std::size_t n = 0;
+    for (const auto& line : lines()) n += line["name"] == platform::social::DesktopSocialSdk::ACTIVATE_APP_EVENT;
+    return n;
+  }
+  std::vector<nlohmann::ordered_json> lines() const {
     std::vector<nlohmann::ordered_json> out;
     std::ifstream in(analyticsPath());
     for (std::string line; std::getline(in, line);) out.push_back(nlohmann::ordered_json::parse(line));

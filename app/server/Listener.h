@@ -1,0 +1,48 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/server/Certificates.h"
+#include "app/server/Endpoint.h"
+#include "app/server/Fault.h"
+
+namespace velquiz_server {
+
+// One endpoint's HTTPS listener on its own port, served on its own threads. It can be closed
+// and opened again on the same port (the "down" fault), and refuses TLS handshakes while the
+// endpoint's fault is "tls".
+class Listener {
+ public:
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  Listener(Endpoint endpoint, CertificateFiles certificates, const FaultTable& faults, Handler handler);
+  ~Listener();
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  // Binds `host`:`port` (0: a free port, kept for later re-opening) and starts serving.
+  bool open(const std::string& host, int port, std::string& error);
+  // Stops serving; connections to the port are then refused.
+  void close();
+  bool isOpen() const { return server_ != nullptr; }
+  int port() const { return port_; }
+
+ private:
+  static int onClientHello(SSL* ssl, int* alert, void* self);
+
+  Endpoint endpoint_;
+  CertificateFiles certificates_;
+  const FaultTable& faults_;
+  Handler handler_;
+  std::string host_;
+  int port_ = 0;
+  std::unique_ptr<httplib::SSLServer> server_;
+  std::thread thread_;
+};
+
+}  // namespace velquiz_server

@@ -1,0 +1,48 @@
+#include "app/velquiz/ServersSetup.h"
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/Bridge.h"
+#include "engine/net/NetworkInterfaces.h"
+#include "engine/net/WebRequests.h"
+#include "engine/scene/World.h"
+#include "platform/android/AndroidPlayer.h"
+#include "platform/android/PackageManager.h"
+#include "platform/gaid/DesktopGaidPlugin.h"
+
+namespace velquiz_app {
+
+bool SetUpServerStandIns(const CommandLine& options) {
+  engine::Bridge::registerClass(platform::android::ANDROID_PLAYER_CLASS,
+                                std::make_shared<platform::android::AndroidPlayer>());
+  engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,
+                                std::make_shared<platform::android::PackageManager>());
+  engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS,
+                                std::make_shared<platform::gaid::DesktopGaidPlugin>());
+  if (options.fakeInterfaces) {
+    std::vector<engine::NetworkInterface> interfaces;
+    std::stringstream names(*options.fakeInterfaces);
+    for (std::string name; std::getline(names, name, ',');) {
+      if (name.empty()) continue;
+      if (name.find_first_of(" \t") != std::string::npos) {
+        std::fprintf(stderr, "velquiz: --fake-interfaces: '%s' is not an interface name\n", name.c_str());
+        return false;
+      }
+      // Listed interfaces count as up; "lo" is the loopback one.
+      interfaces.push_back({name, true, name == "lo"});
+    }
+    engine::NetworkInterfaces::setOverride(std::move(interfaces));
+  }
+  return true;
+}
+
+void PaceNetworkWithRealTime(engine::World& world) {
+  world.addFrameHook(engine::FramePhase::Network,
+                     [&world] { engine::WebRequests::awaitCompletions(world.fixedFrameDelta()); });
+}
+
+}  // namespace velquiz_app

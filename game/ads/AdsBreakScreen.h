@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace AdNetworks {
+
+class AdUnit;
+struct AdsLoadingScreenTimings;
+
+// The ads-break screen as the ad units and the manager use it: put up before a full-screen
+// ad, it calls onShow once the unit is loaded after its countdown, or onFail.
+class IAdsBreakScreen {
+ public:
+  virtual ~IAdsBreakScreen() = default;
+  virtual void Show(std::shared_ptr<AdUnit> unit, std::function<void()> onShow, std::function<void()> onFail) = 0;
+  virtual void Hide() = 0;
+  virtual void setIsAdsBreak(bool value) = 0;
+  // Null: the screen's own timings apply.
+  virtual void SetTimings(const AdsLoadingScreenTimings* timings) = 0;
+};
+
+// Where the screen registers itself; while none is registered, full-screen ads show at once.
+struct AdsBreakScreen {
+  using Provider = std::function<IAdsBreakScreen*()>;
+
+  static Provider& provider() {
+    static Provider slot;
+    return slot;
+  }
+  static IAdsBreakScreen* instance() {
+    const Provider& slot = provider();
+    return slot ? slot() : nullptr;
+  }
+  static void HideIfExists() {
+    if (IAdsBreakScreen* screen = instance()) screen->Hide();
+  }
+};
+
+}  // namespace AdNetworks

@@ -1,0 +1,322 @@
+#include "game/services/VpnCheckerController.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/net/NetworkInterfaces.h"
+#include "engine/net/NetworkReachability.h"
+#include "engine/net/UrlEscape.h"
+#include "engine/net/WebRequests.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+#include "engine/settings/Settings.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/dialogs/MobileNativePopupsController.h"
+#include "game/foundation/Coroutines.h"
+#include "game/foundation/Extensions.h"
+#include "game/services/GAIDGetter.h"
+
+namespace Velquiz {
+namespace {
+
+constexpr float kStartDelay = 2.0f;
+constexpr float kBusyDelay = 0.3f;
+constexpr float kRetryDelay = 0.5f;
+constexpr float kFocusRecheckDelay = 5.0f;
+constexpr float kSuperviseAfter = 5.0f;
+constexpr float kResyncPeriod = 0.5f;
+constexpr float kFadeSpeed = 8.0f;
+
+const char* boolText(bool value) { return value ? "True" : "False"; }
+
+}  // namespace
+
+void VpnCheckerController::Reflect(engine::FieldVisitor& fields) {
+  fields("_panel", _panel);
+  fields("packages", packages);
+  fields("isLog", isLog);
+}
+
+void VpnCheckerController::Log(const std::string& message) const {
+  if (isLog) engine::Log::log("###VpnCheck: " + message);
+}
+
+bool VpnCheckerController::isShowingMessage() { return MobileNativePopupsController::isShowingNow(); }
+
+bool VpnCheckerController::isInternetConnectionAvailable() { return engine::NetworkReachability::isReachable(); }
+
+bool VpnCheckerController::IsVpnInterfacePresent() {
+  const auto interfaces = engine::NetworkInterfaces::list();
+  return std::any_of(interfaces.begin(), interfaces.end(), [](const engine::NetworkInterface& i) {
+    return i.name.find(TUNNEL_INTERFACE) != std::string::npos;
+  });
+}
+
+std::string VpnCheckerController::BuildRequestUri(const std::string& gaid) {
+  return engine::Settings::getString(HOST_SETTING) +
+         "/c/s?package=" + engine::EscapeURL(engine::DeviceInfo::packageIdentifier()) +
+         "&gaid=" + engine::EscapeURL(gaid);
+}
+
+void VpnCheckerController::AwakeSingleton() {
+  if (!_panel) {
+    BuildLayer();
+  } else if (!_cg) {
+    _cg = _panel->GetComponent<engine::CanvasGroup>();
+    if (!_cg) _cg = _panel->AddComponent<engine::CanvasGroup>();
+  }
+}
+
+void VpnCheckerController::BuildLayer() {
+  auto& world = gameObject().world();
+  auto canvasObject = world.CreateGameObject("CanvasVpnChecker", &gameObject());
+  canvasObject->AddComponent<engine::RectTransform>()->stretchToParent();
+  auto canvas = canvasObject->AddComponent<engine::Canvas>();
+  canvas->setRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+  canvas->setOverrideSorting(true);
+  canvas->setSortingOrder(LAYER_SORTING_ORDER);
+  auto scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+  scaler->setUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  canvasObject->AddComponent<engine::GraphicRaycaster>();
+
+  auto shade = world.CreateGameObject("Image", canvasObject.get());
+  auto rect = shade->AddComponent<engine::RectTransform>();
+  rect->setAnchorMin({0, 0});
+  rect->setAnchorMax({1, 1});
+  rect->setSizeDelta({0, 0});
+  rect->setAnchoredPosition({0, 0});
+  shade->AddComponent<engine::Image>()->setColor({0.0f, 0.0f, 0.0f, 0.5f});
+  auto button = shade->AddComponent<engine::Button>();
+  button->setTransition(engine::Selectable::Transition::None);
+  button->onClick.subscribe([self = selfRef<VpnCheckerController>()] {
+    if (self) self->Restart();
+  });
+
+  _panel = canvasObject;
+  _cg = canvasObject->GetComponent<engine::CanvasGroup>();
+  if (!_cg) _cg = canvasObject->AddComponent<engine::CanvasGroup>();
+}
+
+void VpnCheckerController::Start() {
+  setIsTestPassed(false);
+  auto self = selfRef<VpnCheckerController>();
+  Coroutines::ActionDelayed(
+      [self] {
+        if (self) self->Check();
+      },
+      kStartDelay);
+}
+
+void VpnCheckerController::setIsTestPassed(bool value) {
+  Log(std::string("SET isTestPassed TO ") + boolText(value));
+  const bool changed = _isTestPassed != value;
+  _isTestPassed = value;
+  if (!_panel) BuildLayer();
+  ShowLayer(!value);
+  if (changed) Extensions::SafeInvoke(onTestPassedChanged, value);
+}
+
+void VpnCheckerController::ShowLayer(bool show) {
+  _targetState = show;
+  if (!_transition.isRunning()) _transition = StartCoroutine(Transition());
+}
+
+engine::Routine VpnCheckerController::Transition() {
+  engine::GameObject* layer = _panel.get();
+  if (layer == nullptr) co_return;
+  if (_targetState && !layer->activeSelf()) {
+    if (auto* cg = _cg.get()) cg->setAlpha(0.0f);
+    layer->SetActive(true);
+  }
+  for (;;) {
+    auto* cg = _cg.get();
+    layer = _panel.get();
+    if (cg == nullptr || layer == nullptr) co_return;
+    const float step = kFadeSpeed * engine::Time::deltaTime();
+    const float target = _targetState ? 1.0f : 0.0f;
+    const float alpha = _targetState ? std::min(1.0f, cg->alpha() + step) : std::max(0.0f, cg->alpha() - step);
+    cg->setAlpha(alpha);
+    if (alpha == target) {
+      layer->SetActive(_targetState);
+      co_return;
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+void VpnCheckerController::Check() {
+  auto self = selfRef<VpnCheckerController>();
+  if (isShowingMessage()) {
+    Coroutines::ActionDelayed(
+        [self] {
+          if (self) self->Check();
+        },
+        kBusyDelay);
+    return;
+  }
+  Log(">> CHECK");
+  GAIDGetter::ExecuteOnGaid([self] {
+    if (!self) return;
+    if (IsVpnInterfacePresent()) {
+      self->OnVpnFound();
+    } else {
+      self->OnVpnNotFound();
+    }
+  });
+}
+
+void VpnCheckerController::OnVpnNotFound() {
+  setIsTestPassed(true);
+  Log("VPN not detected. Continue.");
+}
+
+void VpnCheckerController::OnVpnFound() {
+  Log("_OnVpnFoundHandler");
+  if (isDataRetrieved) {
+    if (_severData.isValidUser) {
+      setIsTestPassed(true);
+      Log("VPN allowed. Continue.");
+    } else {
+      Log("VPN not allowed!");
+      ShowVpnWarning();
+    }
+  } else if (isRetrievingData) {
+    // A request is running; its end runs the check again.
+  } else if (isInternetConnectionAvailable()) {
+    Coroutines::StartCoroutine(RequestRoutine());
+  } else {
+    Log("No internet connection");
+    ShowNoInternet();
+  }
+}
+
+void VpnCheckerController::ShowVpnWarning() {
+  if (isShowingMessage()) return;
+  auto self = selfRef<VpnCheckerController>();
+  MobileNativePopupsController::instance()->ShowMessage(
+      _MSG_HEADER, _MSG_TEXT, _MSG_BTN,
+      [self] {
+        if (self) self->TryAgain();
+      },
+      [self] {
+        if (self) self->Log("Quit app");
+        engine::Application::Quit();
+      });
+}
+
+void VpnCheckerController::ShowNoInternet() {
+  auto self = selfRef<VpnCheckerController>();
+  MobileNativePopupsController::instance()->ShowMessage(
+      " ", _MSG_NO_INTERNET_TEXT, "Ok",
+      [self] {
+        if (self) self->TryAgain();
+      },
+      nullptr);
+}
+
+void VpnCheckerController::TryAgain() {
+  Log("Try again click");
+  // Until the retry runs, the per-frame check must not put the same warning up again from
+  // the answer about to be cleared.
+  _isRetryPending = true;
+  auto self = selfRef<VpnCheckerController>();
+  Coroutines::ActionDelayed(
+      [self] {
+        if (!self) return;
+        self->_isRetryPending = false;
+        self->isDataRetrieved = false;
+        self->Check();
+      },
+      kRetryDelay);
+}
+
+engine::Routine VpnCheckerController::RequestRoutine() {
+  auto self = selfRef<VpnCheckerController>();
+  isRetrievingData = true;
+  _requestUri = BuildRequestUri(GAIDGetter::gaid());
+  auto request = engine::WebRequest::Get(_requestUri);
+  request.setHeader("vd", IsVpnInterfacePresent() ? "true" : "false");
+  auto operation = engine::WebRequests::send(std::move(request));
+  float timer = 0.0f;
+  bool timedOut = false;
+  for (;;) {
+    timer += engine::Time::deltaTime();
+    if (operation->isDone()) break;
+    if (timer > TIMEOUT) {
+      timedOut = true;
+      break;
+    }
+    co_await engine::NextFrame{};
+  }
+  if (!self) co_return;
+  if (timedOut) {
+    // The request is left to finish; its late answer is not looked at.
+    if (!self->_isTestPassed) {
+      MobileNativePopupsController::instance()->ShowMessage(
+          "", message_timeout, "Ok",
+          [self] {
+            if (self) self->TryAgain();
+          },
+          nullptr);
+    }
+  } else if (operation->result().isError()) {
+    self->Log("= Request Error: " + operation->result().error);
+    self->isDataRetrieved = true;
+    self->_severData.isValidUser = false;
+  } else {
+    self->Log("= Request responce: " + operation->result().text);
+    const auto json = nlohmann::json::parse(operation->result().text, nullptr, false);
+    self->_severData = {};
+    if (json.is_object()) {
+      const auto it = json.find("isValidUser");
+      if (it != json.end() && it->is_boolean()) self->_severData.isValidUser = it->get<bool>();
+    }
+    self->isDataRetrieved = true;
+  }
+  self->isRetrievingData = false;
+  self->Check();
+}
+
+void VpnCheckerController::Restart() {
+  setIsTestPassed(false);
+  isDataRetrieved = false;
+  isRetrievingData = false;
+  Check();
+}
+
+void VpnCheckerController::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) return;
+  Restart();
+  auto self = selfRef<VpnCheckerController>();
+  Coroutines::ActionDelayed(
+      [self] {
+        if (!self || self->_isTestPassed) return;
+        self->Log("Check by FOCUS_DELAYED - test is not passed");
+        self->Restart();
+      },
+      kFocusRecheckDelay);
+}
+
+void VpnCheckerController::Update() {
+  if (!_isTestPassed && !isShowingMessage() && !isRetrievingData && !_isRetryPending &&
+      engine::Time::time() > kSuperviseAfter)
+    Check();
+  _updTimer += engine::Time::deltaTime();
+  if (_updTimer >= kResyncPeriod) {
+    _updTimer = 0.0f;
+    if (_panel && _targetState == _isTestPassed) ShowLayer(!_isTestPassed);
+  }
+}
+
+}  // namespace Velquiz
+
+VELQUIZ_REGISTER_COMPONENT(Velquiz::VpnCheckerController, "VpnCheckerController")

@@ -1,0 +1,85 @@
+#include "platform/gaid/DesktopGaidPlugin.h"
+
+#include <openssl/rand.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/resources/AtomicFile.h"
+#include "engine/scene/World.h"
+#include "engine/settings/Settings.h"
+
+namespace platform::gaid {
+namespace {
+
+bool isIdentifier(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string MakeAdvertisingId() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 0x0F];
+  }
+  return out;
+}
+
+std::string DesktopGaidPlugin::advertisingId() {
+  const auto path = engine::DeviceInfo::persistentDataPath() / GAID_FILE;
+  {
+    std::ifstream in(path);
+    std::string stored;
+    std::getline(in, stored);
+    if (isIdentifier(stored)) return stored;
+  }
+  std::string made = MakeAdvertisingId();
+  if (made.empty() || !engine::WriteFileAtomically(path, made + "\n")) return {};
+  return made;
+}
+
+std::optional<engine::BridgeValue> DesktopGaidPlugin::callStatic(std::string_view method,
+                                                                 std::span<const engine::BridgeValue> args) {
+  if (method != "GetGaid") return std::nullopt;
+  if (args.size() != 2 || engine::BridgeText(args[0]).empty()) {
+    engine::Log::error("GaidGetter: GetGaid needs the activity and the object name");
+    return engine::BridgeValue{};
+  }
+  const std::string objectName = engine::BridgeText(args[1]);
+  const auto knobs = engine::Settings::get(GAID_PLUGIN_SETTING);
+  const bool neverAnswer = knobs.is_object() && knobs.value("neverAnswer", false);
+  const int failTimes = knobs.is_object() ? knobs.value("failTimes", 0) : 0;
+  if (neverAnswer) return engine::BridgeValue{};
+  auto* world = engine::World::currentOrNull();
+  if (world == nullptr) return engine::BridgeValue{};
+  if (failuresGiven_ < failTimes) {
+    ++failuresGiven_;
+    world->PostMessage(objectName, "SubmitError",
+                       "Advertising id is not available (" + std::to_string(failuresGiven_) + " of " +
+                           std::to_string(failTimes) + " failures)");
+    return engine::BridgeValue{};
+  }
+  const std::string id = advertisingId();
+  if (id.empty()) {
+    world->PostMessage(objectName, "SubmitError", "Advertising id could not be kept in the data folder");
+  } else {
+    world->PostMessage(objectName, "SubmitGaid", id);
+  }
+  return engine::BridgeValue{};
+}
+
+}  // namespace platform::gaid

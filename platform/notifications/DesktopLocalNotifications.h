@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "platform/notifications/LocalNotifications.h"
+#include "platform/notifications/NotificationFile.h"
+#include "platform/notifications/NotificationPresenter.h"
+
+namespace platform::notifications {
+
+class LocalNotificationsHost;
+
+// The desktop stand-in. Its whole state lives in one JSON file of the data folder, rewritten
+// on every change, so a schedule survives a restart. Status follows the engine's wall clock:
+// a scheduled notification whose fire time has come is delivered, at the next frame while the
+// game runs (shown by the presenter when the game has no focus), or, when the game was
+// closed, on the next start, which reports it.
+class DesktopLocalNotifications final : public LocalNotifications {
+ public:
+  static constexpr std::string_view FILE_NAME = "notifications.json";
+
+  DesktopLocalNotifications(std::filesystem::path file, std::unique_ptr<NotificationPresenter> presenter);
+
+  void RegisterNotificationChannel(const NotificationChannel& channel) override;
+  void SendNotificationWithExplicitID(const Notification& notification, std::string_view channel, int id) override;
+  NotificationStatus CheckScheduledNotificationStatus(int id) override;
+  void CancelNotification(int id) override;
+  void CancelAllScheduledNotifications() override;
+  void CancelAllDisplayedNotifications() override;
+
+  // Delivers what has fallen due; the package's host object calls it every frame.
+  void Poll(bool appHasFocus);
+  // What fell due while the game was closed, as found when the file was read.
+  const std::vector<NotificationRecord>& deliveredWhileClosed() const { return deliveredWhileClosed_; }
+  const NotificationState& state() const { return state_; }
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void load();
+  void save();
+  void ensureHost();
+  // Every notification in `status` becomes cancelled.
+  void cancelAll(NotificationStatus status);
+  NotificationRecord* find(int id);
+
+  std::filesystem::path file_;
+  std::unique_ptr<NotificationPresenter> presenter_;
+  NotificationState state_;
+  std::vector<NotificationRecord> deliveredWhileClosed_;
+  engine::Ref<LocalNotificationsHost> host_;
+};
+
+}  // namespace platform::notifications

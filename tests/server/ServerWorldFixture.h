@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/server/VelquizServer.h"
+#include "engine/net/NetworkInterfaces.h"
+#include "platform/nativepopups/NativePopups.h"
+#include "support/HeadlessWorld.h"
+
+namespace server_testing {
+
+// The native popups as the services see them: what was shown, and a way to answer it.
+struct RecordingPopups final : platform::nativepopups::NativePopups {
+  std::vector<platform::nativepopups::AlertRequest> shown;
+  void ShowAlert(platform::nativepopups::AlertRequest alert) override { shown.push_back(std::move(alert)); }
+  void ShowRate(platform::nativepopups::RateRequest) override {}
+  void ShowPreloader(std::string, std::string) override {}
+  void HidePreloader() override {}
+};
+
+// A headless world whose services talk over TLS to a velquiz-server started in-process on
+// free loopback ports, with the desktop stand-ins on the bridge. While a request is in flight a
+// frame waits a few milliseconds for it, as headless runs do.
+class ServerWorldTest : public testing_support::HeadlessWorldTest {
+ protected:
+  ServerWorldTest();
+  ~ServerWorldTest() override;
+
+  velquiz_server::VelquizServer& server() { return *server_; }
+  void setInterfaces(std::vector<std::string> names);
+  // The objects the services live on: GAIDGetter, VpnCheckerController, GAIDUserSegments.
+  void addServices(bool vpn, bool segments);
+  // Answers the last popup with its first button, or dismisses it.
+  void pressPopup(std::size_t button = 0);
+  void dismissPopup();
+  std::size_t requestsTo(velquiz_server::Endpoint endpoint);
+  // Steps frames until `done` holds or `seconds` of simulated time have passed.
+  bool advanceUntil(const std::function<bool()>& done, double seconds);
+
+  RecordingPopups* popups = nullptr;
+  testing_support::TempFolder serverFolder;
+
+ private:
+  std::unique_ptr<velquiz_server::VelquizServer> server_;
+};
+
+}  // namespace server_testing

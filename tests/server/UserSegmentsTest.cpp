@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/settings/Settings.h"
+#include "engine/time/Time.h"
+#include "game/services/GAIDGetter.h"
+#include "game/services/GAIDUserSegments.h"
+#include "platform/gaid/DesktopGaidPlugin.h"
+#include "server/ServerWorldFixture.h"
+
+namespace {
+
+using Velquiz::GAIDUserSegments;
+using velquiz_server::Endpoint;
+using velquiz_server::Fault;
+
+class UserSegmentsTest : public server_testing::ServerWorldTest {
+ protected:
+  UserSegmentsTest() {
+    GAIDUserSegments::adsHooks.AddPlacementCustom = [this](const std::string& placement, const std::string& id) {
+      placements.push_back(id + ":" + placement);
+    };
+  }
+  GAIDUserSegments& segments() { return *GAIDUserSegments::instance(); }
+  std::vector<std::string> placements;
+};
+
+TEST_F(UserSegmentsTest, LogsInWithTheAdvertisingIdThenRegistersTheSegmentsAsOnePlacement) {
+  addServices(false, true);
+  ASSERT_TRUE(advanceUntil([&] { return segments().IsDataSet(); }, 2.0));
+  EXPECT_EQ(placements, std::vector<std::string>{"GAIDUserSegments:All Players|Level - 1"});
+  EXPECT_TRUE(log.contains("###UserSegment: Recieved segments: 2"));
+  EXPECT_TRUE(log.contains("###UserSegment: Generated segents: All Players|Level - 1"));
+  EXPECT_TRUE(segments().IsHasSegmentByName("Level - 1"));
+  EXPECT_FALSE(segments().IsHasSegmentByName("Level"));
+  ASSERT_TRUE(segments().GetSegmentByNamePart("Level"));
+  EXPECT_EQ(segments().GetSegmentByNamePart("Level")->NameValue(), "1");
+
+  const auto calls = server().requests().last(2, "segments");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].path, "/Client/LoginWithCustomID");
+  EXPECT_EQ(calls[0].query, "CreateAccount=true&CustomId=" + Velquiz::GAIDGetter::gaid() + "&TitleId=VQ1A2");
+  EXPECT_NE(calls[0].headers.find("Content-Type: application/json"), std::string::npos);
+  EXPECT_EQ(calls[1].path, "/Client/GetPlayerSegments");
+  const auto ticketLine = calls[1].headers.find("X-Authorization: ");
+  ASSERT_NE(ticketLine, std::string::npos);
+  // The ticket never reaches the log.
+  const std::string ticket =
+      calls[1].headers.substr(ticketLine + 17, calls[1].headers.find('\n', ticketLine) - ticketLine - 17);
+  EXPECT_EQ(log.countContaining(ticket), 0u);
+  EXPECT_TRUE(log.contains("###UserSegment: TICKET "));
+  EXPECT_TRUE(log.contains("###UserSegment: Received: "));
+}
+
+TEST_F(UserSegmentsTest, AnUnreachableServiceIsAskedAgainEveryThreeSeconds) {
+  server().setFault(Endpoint::Segments, {Fault::Kind::Down, 0});
+  addServices(false, true);
+  ASSERT_TRUE(advanceUntil([&] { return log.countContaining("Repeat request in 3 sec...") >= 1; }, 1.0));
+  const float firstFailure = engine::Time::time();
+  ASSERT_TRUE(advanceUntil([&] { return log.countContaining("Repeat request in 3 sec...") >= 2; }, 4.0));
+  EXPECT_NEAR(engine::Time::time() - firstFailure, 3.0f, 0.2f);
+  EXPECT_EQ(log.countContaining("###UserSegment: Error while sending: "), 2u);
+
+  server().setFault(Endpoint::Segments, {});
+  ASSERT_TRUE(advanceUntil([&] { return segments().IsDataSet(); }, 4.0));
+  EXPECT_EQ(placements.size(), 1u);
+}
+
+TEST_F(UserSegmentsTest, AnIdentifierThatIsNotAddressSafeIsEscaped) {
+  // A plugin could hand over anything; it must not add parameters to the login address.
+  engine::Settings::set("gaidPlugin", {{"neverAnswer", true}});
+  addServices(false, true);
+  frames(1);
+  Velquiz::GAIDGetter::instance()->SubmitGaid("a&TitleId=other x");
+  ASSERT_TRUE(advanceUntil([&] { return requestsTo(Endpoint::Segments) >= 1; }, 2.0));
+  const auto login = server().requests().last(100, "segments").front();
+  EXPECT_EQ(login.query, "CreateAccount=true&CustomId=a%26TitleId%3Dother%20x&TitleId=VQ1A2");
+}
+
+TEST(SegmentNameTest, SplitsAtTheSeparator) {
+  struct Case {
+    std::string name, nameName, nameValue;
+  };
+  const Case cases[] = {
+      {"Level - 5", "Level", "5"}, {"Level", "Level", ""}, {"", "", ""},
+      {"A - B - C", "A", "B"},     {"A\u2336B", "A", "B"},
+  };
+  for (const auto& c : cases) {
+    GAIDUserSegments::Segment segment{"id", c.name, ""};
+    EXPECT_EQ(segment.NameName(), c.nameName) << c.name;
+    EXPECT_EQ(segment.NameValue(), c.nameValue) << c.name;
+  }
+}
+
+}  // namespace
