@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/engagement/EngagementLinks.h"
 #include "game/services/FacebookEventLogger.h"
 #include "game/services/FirebaseLogger.h"
 #include "game/services/GDPRConsent.h"
@@ -153,6 +154,25 @@ TEST_F(ConsentGatedAnalyticsTest, TheBackendLoggerDeliversOnceTheSdkIsUsableWith
   EXPECT_EQ(events[0]["parameters"].dump(), R"({"item_id":0,"game_id":"com.velquiz.game"})");
   EXPECT_EQ(events[1]["parameters"].dump(), R"({"item_id":0,"game_id":"com.velquiz.game","zeta":"1","alpha":"2"})");
   EXPECT_TRUE(log.contains("FirebaseLogger: Submit firebase stats"));
+}
+
+TEST_F(ConsentGatedAnalyticsTest, TheRateUsStepsGoThroughTheBackendLoggerWhileItLives) {
+  load({object("GDPRConsent"), object("FirebaseLogger", {{"isIgnoreConsent", false}, {"isDependencyResolve", false}})});
+  frames(1);
+  auto* sink = Velquiz::EngagementLinks::logger();
+  ASSERT_NE(sink, nullptr);
+  sink->SubmitCustomStats({}, "rate_dialog_show");
+  EXPECT_TRUE(delivered().empty()) << "waits for consent like every event";
+  answerAnalytics("true");
+  frames(2);
+  const auto events = delivered();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["name"], "rate_dialog_show");
+  EXPECT_EQ(events[0]["parameters"].size(), 2u);
+
+  world().Destroy(*world().Find("FirebaseLogger"));
+  frames(1);
+  EXPECT_EQ(Velquiz::EngagementLinks::logger(), nullptr);
 }
 
 TEST_F(ConsentGatedAnalyticsTest, TheAppEventLoggerActivatesTheSdkAtStartAndOnEveryResume) {
