@@ -7,6 +7,7 @@
 
 #include "engine/json/NumberText.h"
 #include "engine/time/WallClock.h"
+#include "platform/consent/ConsentAnswer.h"
 #include "platform/social/DesktopSocialSdk.h"
 
 namespace velquiz_app {
@@ -58,7 +59,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
       ->capture_default_str();
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to this file before quitting");
   app.add_option("--script", out.script,
-                 "Run a UI script (wait, frames, click, tap, key, focus, screenshot, expect-active, "
+                 "Run a UI script (wait, frames, click, tap, key, focus, pause, screenshot, expect-active, "
                  "expect-inactive, expect-text) on the simulated clock, then quit; a failed step exits with 1 and its "
                  "line number");
   app.add_option_function<std::string>(
@@ -95,6 +96,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "Chance that the --autoplay bot uses a hint still available, per question and hint, 0 to 1")
       ->check(finiteRange(0.0, 1.0))
       ->capture_default_str();
+  app.add_option("--consent", out.consent,
+                 "Answer the consent plugin for the user: ads=yes|no,analytics=yes|no[,after=SECONDS]; or never "
+                 "(it never answers) or fail (every question fails)")
+      ->check([](const std::string& text) {
+        std::string error;
+        return platform::consent::ParseConsentAnswer(text, &error) ? std::string() : error;
+      });
+  app.add_option("--analytics-log", out.analyticsLog,
+                 "File the analytics stand-ins append their delivered events to (default: analytics.jsonl in the "
+                 "data folder)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -12,6 +12,7 @@
 #include "app/velquiz/CommandLine.h"
 #include "app/velquiz/EngagementSetup.h"
 #include "app/velquiz/ServersSetup.h"
+#include "app/velquiz/ServicesSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
   velquiz_app::CommandLine options;
   if (auto exitCode = velquiz_app::ParseCommandLine(argc, argv, options)) return *exitCode;
   if (!applyOverrides(options)) return kCannotStart;
+  velquiz_app::SetUpServices(options);
   engine::Screen::setSize(options.size.width, options.size.height);
   return options.headless ? runHeadless(options) : runWindow(options);
 }

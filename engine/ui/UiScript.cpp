@@ -119,9 +119,9 @@ ParsedScript ParseUiScript(std::string_view text) {
       }
       if (step.verb == "key" && !ParseKeyCode(*arg)) return fail("unknown key '" + *arg + "'");
       step.args.push_back(std::move(*arg));
-    } else if (step.verb == "focus") {
+    } else if (step.verb == "focus" || step.verb == "pause") {
       auto arg = restArgument(rest);
-      if (!arg || (*arg != "off" && *arg != "on")) return fail("focus needs off or on");
+      if (!arg || (*arg != "off" && *arg != "on")) return fail(step.verb + " needs off or on");
       step.args.push_back(std::move(*arg));
     } else if (step.verb == "tap") {
       std::istringstream in{std::string(rest)};
@@ -205,6 +205,8 @@ std::optional<ScriptFailure> UiScriptRunner::runStep(const ScriptStep& step) {
     world.advanceFrames(1);
   } else if (step.verb == "focus") {
     world.sendApplicationFocus(step.args[0] == "on");
+  } else if (step.verb == "pause") {
+    world.sendApplicationPause(step.args[0] == "on");
   } else if (step.verb == "screenshot") {
     if (!ui_.saveScreenshot(step.args[0])) return failure("screenshot " + step.args[0] + " could not be written");
   } else if (step.verb == "expect-active") {

@@ -19,6 +19,7 @@ class UiRuntime;
 //   key NAME                press and release a key (Escape, Return, A, ...)
 //   screenshot FILE         write the current frame as PNG
 //   focus off | focus on    the app loses or regains focus (sent at once)
+//   pause on | pause off    the app is paused (sent to the background) or resumed (at once)
 //   expect-active PATH      fails unless the object exists and is active in the hierarchy
 //   expect-inactive PATH    fails when the object exists and is active
 //   expect-visible PATH     fails unless the object is active and not faded out (alpha 0)

@@ -5,7 +5,10 @@
 #include <random>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
+#include "platform/analytics/AnalyticsLog.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "platform/social/AppEventsLog.h"
 
@@ -77,6 +80,18 @@ void DesktopSocialSdk::LogAppEvent(std::string_view name, const std::map<std::st
     return;
   }
   AppEventsLog::Append(SINK, name, parameters);
+}
+
+void DesktopSocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum,
+                                   const AppEventParameters& parameters) {
+  if (!initialized_) {
+    engine::Log::warning(kLogPrefix + "event " + std::string(name) + " before initialisation is dropped");
+    return;
+  }
+  nlohmann::ordered_json values = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : parameters) std::visit([&](const auto& v) { values[key] = v; }, value);
+  if (valueToSum) values["_valueToSum"] = *valueToSum;
+  analytics::AnalyticsLog::append(SINK, name, values);
 }
 
 LoginResult DesktopSocialSdk::Succeeded() {

@@ -24,6 +24,9 @@ class DesktopSocialSdk final : public SocialSdk {
   void Init(std::function<void()> onInitComplete) override;
   void ActivateApp() override;
   void LogAppEvent(std::string_view name, const std::map<std::string, std::string>& parameters) override;
+  // Typed values stay typed in the analytics log.
+  void LogAppEvent(std::string_view name, std::optional<float> valueToSum,
+                   const AppEventParameters& parameters) override;
   void LogInWithReadPermissions(const std::vector<std::string>& permissions,
                                 std::function<void(const LoginResult&)> callback) override;
 
