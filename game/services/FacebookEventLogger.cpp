@@ -9,7 +9,14 @@ using platform::social::SocialSdk;
 void FacebookEventLogger::Awake() {
   _name = "FacebookEventLogger";
   GdprDependAnalyticsService::Awake();
+  // The SDK's own activation events follow the same consent as ours.
+  if (isIgnoreConsent) SocialSdk::current().SetAutoLogAppEventsEnabled(true);
   _ActivateApp();
+}
+
+void FacebookEventLogger::onConsentAnalytics(bool isAnalytics) {
+  GdprDependAnalyticsService::onConsentAnalytics(isAnalytics);
+  if (!isIgnoreConsent) SocialSdk::current().SetAutoLogAppEventsEnabled(isAnalytics);
 }
 
 void FacebookEventLogger::OnApplicationPause(bool paused) {

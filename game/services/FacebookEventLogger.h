@@ -16,6 +16,7 @@ class FacebookEventLogger final
   void LogFacebookEvent(const std::string& name, platform::social::AppEventParameters parameters) {
     LogEvent(name, std::move(parameters));
   }
+  void onConsentAnalytics(bool isAnalytics) override;
 
  protected:
   void Awake() override;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -71,7 +72,16 @@ void DesktopSocialSdk::ActivateApp() {
     engine::Log::warning(kLogPrefix + "app activation before initialisation is ignored");
     return;
   }
+  if (!autoLogEnabled_) {
+    activationWaiting_ = true;
+    return;
+  }
   LogAppEvent(ACTIVATE_APP_EVENT, {});
+}
+
+void DesktopSocialSdk::SetAutoLogAppEventsEnabled(bool enabled) {
+  autoLogEnabled_ = enabled;
+  if (enabled && std::exchange(activationWaiting_, false)) LogAppEvent(ACTIVATE_APP_EVENT, {});
 }
 
 void DesktopSocialSdk::LogAppEvent(std::string_view name, const std::map<std::string, std::string>& parameters) {

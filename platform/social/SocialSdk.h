@@ -38,6 +38,10 @@ class SocialSdk {
   virtual bool IsInitialized() const = 0;
   virtual void Init(std::function<void()> onInitComplete) = 0;
   virtual void ActivateApp() = 0;
+  // The SDK's automatic events (the app activation). Off until the app turns them on, so that
+  // nothing is logged before the user agrees to analytics; an activation made meanwhile waits
+  // and is logged once they are turned on.
+  virtual void SetAutoLogAppEventsEnabled(bool enabled) = 0;
   virtual void LogAppEvent(std::string_view name, const std::map<std::string, std::string>& parameters) = 0;
   // An app event with typed parameters and an optional value to sum. By default the values
   // go as text through the map form.

@@ -178,23 +178,26 @@ TEST_F(ConsentGatedAnalyticsTest, TheRateUsStepsGoThroughTheBackendLoggerWhileIt
 TEST_F(ConsentGatedAnalyticsTest, TheAppEventLoggerActivatesTheSdkAtStartAndOnEveryResume) {
   load({object("GDPRConsent"), object("FacebookEventLogger", {{"isIgnoreConsent", false}})});
   frames(1);
-  EXPECT_EQ(activations(), 1u);
   EXPECT_TRUE(log.contains("Analytics [FacebookEventLogger]: Facebook not initialized - Init"));
+  EXPECT_EQ(activations(), 0u) << "the SDK's own activation waits for consent too";
   world().sendApplicationPause(true);
   world().sendApplicationPause(false);
-  EXPECT_EQ(activations(), 2u);
   EXPECT_TRUE(log.contains("Analytics [FacebookEventLogger]: Facebook initialized. ActivateApp."));
 
   Velquiz::FacebookEventLogger::instance()->LogFacebookEvent("x", {{"n", std::int32_t{7}}, {"t", std::string("v")}});
   answerAnalytics("false");
   frames(10);
-  EXPECT_TRUE(delivered().empty());
+  EXPECT_TRUE(lines().empty()) << "nothing at all with analytics refused";
   answerAnalytics("true");
   frames(2);
   const auto events = delivered();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["sink"], "Facebook");
   EXPECT_EQ(events[0]["parameters"].dump(), R"({"n":7,"t":"v"})");
+  EXPECT_EQ(activations(), 1u) << "the waiting activations are logged once";
+  world().sendApplicationPause(true);
+  world().sendApplicationPause(false);
+  EXPECT_EQ(activations(), 2u);
 }
 
 }  // namespace

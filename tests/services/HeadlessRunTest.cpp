@@ -80,8 +80,8 @@ TEST_F(HeadlessRunTest, RefusedOrUnansweredNothingIsWritten) {
                                      consent + " --analytics-log '" + (fresh.path() / "a.jsonl").string() + "'");
     ASSERT_EQ(run.exitCode, 0);
     std::ifstream in(fresh.path() / "a.jsonl");
-    for (std::string line; std::getline(in, line);)
-      EXPECT_EQ(nlohmann::json::parse(line)["name"], "fb_mobile_activate_app") << "only the SDK's own activation";
+    std::string line;
+    EXPECT_FALSE(std::getline(in, line)) << "nothing, not even the social SDK's own activation: " << line;
     EXPECT_NE(run.err.find("Analytics [FirebaseLogger]: No consent or conditions not met! Add to queue."),
               std::string::npos);
   }
