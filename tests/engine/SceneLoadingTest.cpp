@@ -90,10 +90,10 @@ TEST_F(SceneLoadingTest, ScenePrefabEntryInstantiatesTheTemplateWithItsOwnName) 
 
 // Damaged files: a field of the wrong type is reported and the rest of the file still loads.
 struct WrongType {
-  const char* object;      // one entry of "objects"
-  const char* logged;      // part of the line that names the fault
-  const char* path;        // an object that must exist afterwards
-  bool hasLinker;          // whether that object kept its component
+  const char* object;  // one entry of "objects"
+  const char* logged;  // part of the line that names the fault
+  const char* path;    // an object that must exist afterwards
+  bool hasLinker;      // whether that object kept its component
 };
 
 class WrongTypedFieldTest : public SceneLoadingTest, public testing::WithParamInterface<WrongType> {};
