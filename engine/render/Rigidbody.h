@@ -43,6 +43,8 @@ class Rigidbody : public Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float mass_ = 1.0f;

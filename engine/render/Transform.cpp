@@ -10,7 +10,7 @@ namespace engine {
 
 Transform* TransformOf(const GameObject& object) {
   for (const auto& c : object.components())
-    if (auto* t = dynamic_cast<Transform*>(c.get()); t && !c->destroyed()) return t;
+    if (auto* t = component_cast<Transform>(c.get()); t && !c->destroyed()) return t;
   return nullptr;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/routines/Routine.h"
 #include "engine/scene/Ref.h"
@@ -12,6 +14,12 @@ namespace engine {
 
 class FieldVisitor;
 class World;
+
+namespace detail {
+// Dense numbers for the classes of components, handed out the first time a class is seen, so
+// that casts (component_cast) read a table instead of walking the class hierarchy each time.
+int componentTypeSlot(const std::type_info& type);
+}  // namespace detail
 
 // Base of every scene component. The world calls the lifecycle steps in the order written
 // down in docs/architecture.md; game code overrides the ones it needs.
@@ -39,6 +47,16 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   void setMessageHandler(std::string operation, std::function<void(std::string_view)> handler);
   bool receiveMessage(std::string_view operation, std::string_view argument);
 
+  // The number of this component's class (see component_cast).
+  int typeSlot() const {
+    int slot = typeSlot_.load(std::memory_order_relaxed);
+    if (slot < 0) {
+      slot = detail::componentTypeSlot(typeid(*this));
+      typeSlot_.store(slot, std::memory_order_relaxed);
+    }
+    return slot;
+  }
+
   template <typename T>
   Ref<T> selfRef() {
     return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
@@ -50,8 +68,10 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The defaults do nothing and tell the world that this class has no such step, so that it
+  // is not called again (an override must not call them).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -68,6 +88,9 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
+  mutable std::atomic<int> typeSlot_{-1};
   std::map<std::string, std::function<void(std::string_view)>, std::less<>> messageHandlers_;
 };
 

@@ -56,6 +56,8 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
     object->parent_ = parent;
     parent->children_.push_back(object);
   }
+  object->refreshActive();
+  world_.sceneChanged();
 
   if (auto comps = def.find("components"); comps != def.end() && comps->is_array()) {
     for (const auto& entry : *comps) {
@@ -70,6 +72,7 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
         continue;
       }
       component->gameObject_ = object.get();
+      component->typeSlot();
       component->enabled_ = valueOr(entry, "enabled", true, type + " on '" + object->path() + "'");
       object->components_.push_back(component);
       pending_.emplace_back(component, entry.value("fields", nlohmann::json::object()));

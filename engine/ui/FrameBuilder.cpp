@@ -19,9 +19,7 @@ namespace {
 
 template <typename T>
 T* enabledComponent(const GameObject& go) {
-  for (const auto& c : go.components())
-    if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->enabled() && !c->destroyed()) return typed;
-  return nullptr;
+  return go.enabledComponent<T>();
 }
 
 constexpr Rect kUnitSquare{-0.5f, -0.5f, 1.0f, 1.0f};
@@ -44,9 +42,11 @@ void FrameBuilder::build(World& world, ScreenSize size, DrawList& frame) {
   frame.commands.clear();
   worldToScreen_ = Camera::worldToScreen(camera, size.width, size.height);
 
-  const auto roots = world.roots();
-  for (const auto& root : roots)
+  const auto& roots = world.roots();
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const auto root = roots[i];
     if (!root->destroyed()) visitWorld(*root, Affine3::identity());
+  }
 
   std::stable_sort(worldItems_.begin(), worldItems_.end(),
                    [](const auto& a, const auto& b) { return a.order < b.order; });
@@ -73,7 +73,7 @@ void FrameBuilder::visitWorld(GameObject& go, const Affine3& parent) {
     visitCanvasRoot(go);
     return;
   }
-  if (go.GetComponent<Canvas>()) return;  // a disabled canvas hides all it holds
+  if (go.hasComponent<Canvas>()) return;  // a disabled canvas hides all it holds
   Affine3 world = parent;
   if (const Transform* t = TransformOf(go)) world = parent * t->localMatrix();
   const Affine2 toScreen = worldToScreen_ * world.toAffine2();
@@ -81,15 +81,15 @@ void FrameBuilder::visitWorld(GameObject& go, const Affine3& parent) {
   for (const auto& c : go.components()) {
     if (!c->enabled() || c->destroyed()) continue;
     // UI graphics draw only on a canvas.
-    if (dynamic_cast<Graphic*>(c.get())) continue;
-    if (auto* drawable = dynamic_cast<Drawable*>(c.get())) {
+    if (component_cast<Graphic>(c.get())) continue;
+    if (auto* drawable = component_cast<Drawable>(c.get())) {
       WorldItem item{drawable->sortingOrder(), seq_++, {}};
       drawable->draw({toScreen, kUnitSquare, 1.0f, &item.commands});
       if (!item.commands.empty()) worldItems_.push_back(std::move(item));
     }
   }
-  const auto children = go.children();
-  for (const auto& child : children) visitWorld(*child, world);
+  const auto& children = go.children();
+  for (std::size_t i = 0; i < children.size(); ++i) visitWorld(*children[i], world);
 }
 
 void FrameBuilder::visitCanvasRoot(GameObject& go) {
@@ -116,7 +116,7 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
   geometry_[go.GetInstanceID()] = g;
 
   if (!root) {
-    if (!enabledComponent<Canvas>(go) && go.GetComponent<Canvas>()) return;  // hidden with its canvas
+    if (!enabledComponent<Canvas>(go) && go.hasComponent<Canvas>()) return;  // hidden with its canvas
     if (Canvas* nested = enabledComponent<Canvas>(go)) {
       // A canvas inside a canvas takes touches through its own raycaster.
       raycast = enabledComponent<GraphicRaycaster>(go) != nullptr;
@@ -126,7 +126,7 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
   }
   for (const auto& c : go.components()) {
     if (!c->enabled() || c->destroyed()) continue;
-    if (auto* cg = dynamic_cast<CanvasGroup*>(c.get())) {
+    if (auto* cg = component_cast<CanvasGroup>(c.get())) {
       if (cg->ignoreParentGroups()) {
         group = {cg->alpha(), cg->blocksRaycasts()};
       } else {
@@ -137,20 +137,20 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
   }
   for (const auto& c : go.components()) {
     if (!c->enabled() || c->destroyed()) continue;
-    if (auto* layout = dynamic_cast<LayoutGroup*>(c.get())) layout->arrange(g.rect);
-    if (auto* selectable = dynamic_cast<Selectable*>(c.get())) selectable->applyTransition();
+    if (auto* layout = component_cast<LayoutGroup>(c.get())) layout->arrange(g.rect);
+    if (auto* selectable = component_cast<Selectable>(c.get())) selectable->applyTransition();
   }
   for (const auto& c : go.components()) {
     if (!c->enabled() || c->destroyed()) continue;
-    auto* drawable = dynamic_cast<Drawable*>(c.get());
+    auto* drawable = component_cast<Drawable>(c.get());
     if (!drawable) continue;
     drawable->draw({g.toScreen, g.rect, group.alpha, &batches_[batch].commands});
-    auto* graphic = dynamic_cast<Graphic*>(drawable);
+    auto* graphic = component_cast<Graphic>(c.get());
     if (graphic && graphic->raycastTarget() && group.blocks && raycast)
       if (auto inverse = g.toScreen.inverse()) batches_[batch].hits.push_back({go.weak_from_this(), *inverse, g.rect});
   }
-  const auto children = go.children();
-  for (const auto& child : children) visitUi(*child, g, group, batch, raycast, false);
+  const auto& children = go.children();
+  for (std::size_t i = 0; i < children.size(); ++i) visitUi(*children[i], g, group, batch, raycast, false);
 }
 
 GameObject* FrameBuilder::raycast(Vector2 screenPoint) const {

@@ -2,10 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/render/Rigidbody.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/scene/World.h"
-#include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FrameBuilder.h"
 #include "engine/ui/UiComponents.h"
@@ -51,7 +49,6 @@ struct UiRuntime::State {
   }
 
   void renderStep() {
-    Rigidbody::StepAll(world, Time::deltaTime());
     layout();
     renderer.present(frame);
   }
