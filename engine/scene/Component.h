@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/routines/Routine.h"
 #include "engine/scene/Ref.h"
@@ -60,6 +61,22 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   template <typename T>
   Ref<T> selfRef() {
     return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
+  }
+
+  // A call of one of this component's methods that does nothing once the component is
+  // destroyed: for event handlers, delayed actions and callbacks, e.g.
+  // `subscriptions_.add(onChanged, weakly(&Panel::Refresh));`.
+  template <typename T, typename R, typename... A>
+  auto weakly(R (T::*method)(A...)) {
+    return [self = selfRef<T>(), method](auto&&... args) {
+      if (T* target = self.get()) (target->*method)(std::forward<decltype(args)>(args)...);
+    };
+  }
+  template <typename T, typename R, typename... A>
+  auto weakly(R (T::*method)(A...) const) {
+    return [self = selfRef<T>(), method](auto&&... args) {
+      if (const T* target = self.get()) (target->*method)(std::forward<decltype(args)>(args)...);
+    };
   }
 
  protected:
