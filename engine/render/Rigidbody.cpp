@@ -8,7 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Rigidbody, "Rigidbody")
+ENGINE_REGISTER_COMPONENT(engine::Rigidbody, "Rigidbody")
 
 namespace engine {
 namespace {

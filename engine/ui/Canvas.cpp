@@ -4,9 +4,9 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Canvas, "Canvas")
-VELQUIZ_REGISTER_COMPONENT(engine::GraphicRaycaster, "GraphicRaycaster")
-VELQUIZ_REGISTER_COMPONENT(engine::CanvasGroup, "CanvasGroup")
+ENGINE_REGISTER_COMPONENT(engine::Canvas, "Canvas")
+ENGINE_REGISTER_COMPONENT(engine::GraphicRaycaster, "GraphicRaycaster")
+ENGINE_REGISTER_COMPONENT(engine::CanvasGroup, "CanvasGroup")
 
 namespace engine {
 

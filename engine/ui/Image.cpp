@@ -8,7 +8,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Image, "Image")
+ENGINE_REGISTER_COMPONENT(engine::Image, "Image")
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::RectTransform, "RectTransform")
+ENGINE_REGISTER_COMPONENT(engine::RectTransform, "RectTransform")
 
 namespace engine {
 

@@ -6,7 +6,6 @@
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FrameBuilder.h"
-#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -55,7 +54,6 @@ struct UiRuntime::State {
 };
 
 UiRuntime::UiRuntime(World& world, Renderer& renderer) : state_(std::make_shared<State>(world, renderer)) {
-  RegisterUiComponents();
   // The hooks stay with the world; they do nothing once this runtime is gone.
   std::weak_ptr<State> weak = state_;
   world.addFrameHook(FramePhase::Input, [weak] {

@@ -14,7 +14,7 @@
 #include "game/foundation/Extensions.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::GameplayController, "GameplayController")
+ENGINE_REGISTER_COMPONENT(Velquiz::GameplayController, "GameplayController")
 
 namespace Velquiz {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/ads/IRewardedVideoFacade.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::OneMoreChanceController, "OneMoreChanceController")
+ENGINE_REGISTER_COMPONENT(Velquiz::OneMoreChanceController, "OneMoreChanceController")
 
 namespace Velquiz {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::QuestionsController, "QuestionsController")
+ENGINE_REGISTER_COMPONENT(Velquiz::QuestionsController, "QuestionsController")
 
 namespace Velquiz {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/settings/Settings.h"
 #include "engine/time/Time.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::MobileNativePopupsController, "MobileNativePopupsController")
+ENGINE_REGISTER_COMPONENT(Velquiz::MobileNativePopupsController, "MobileNativePopupsController")
 
 namespace Velquiz {
 namespace {

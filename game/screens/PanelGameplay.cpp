@@ -12,7 +12,7 @@
 #include "game/screens/AnswerItem.h"
 #include "game/screens/TextFormat.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::PanelGameplay, "PanelGameplay")
+ENGINE_REGISTER_COMPONENT(Velquiz::PanelGameplay, "PanelGameplay")
 
 namespace Velquiz {
 

@@ -24,7 +24,7 @@ class Linker : public engine::Component {
     f("list", list);
   }
 };
-VELQUIZ_REGISTER_COMPONENT(Linker, "Linker")
+ENGINE_REGISTER_COMPONENT(Linker, "Linker")
 
 class SceneLoadingTest : public testing_support::HeadlessWorldTest {};
 
