@@ -32,7 +32,10 @@ void FrameBuilder::build(World& world, ScreenSize size, DrawList& frame) {
   batches_.clear();
   worldItems_.clear();
   hits_.clear();
-  geometry_.clear();
+  // Entries are kept from frame to frame (no allocation per object); the stamp tells which
+  // were laid out by this build.
+  ++build_;
+  if (geometry_.size() > 4096) geometry_.clear();  // objects come and go: forget the stale
   Screen::setSize(size.width, size.height);
 
   const Camera* camera = world.FindObjectOfType<Camera>().get();
@@ -77,7 +80,7 @@ void FrameBuilder::visitWorld(GameObject& go, const Affine3& parent) {
   Affine3 world = parent;
   if (const Transform* t = TransformOf(go)) world = parent * t->localMatrix();
   const Affine2 toScreen = worldToScreen_ * world.toAffine2();
-  geometry_[go.GetInstanceID()] = {toScreen, kUnitSquare};
+  geometry_[go.GetInstanceID()] = {{toScreen, kUnitSquare}, build_};
   for (const auto& c : go.components()) {
     if (!c->enabled() || c->destroyed()) continue;
     // UI graphics draw only on a canvas.
@@ -113,7 +116,7 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
   RectTransform* rt = RectTransformOf(go);
   if (!root && rt) g = {parent.toScreen * rt->localToParent(parent.rect), rt->rectIn(parent.rect)};
   if (rt) rt->setComputed(g.rect, g.toScreen);
-  geometry_[go.GetInstanceID()] = g;
+  geometry_[go.GetInstanceID()] = {g, build_};
 
   if (!root) {
     if (!enabledComponent<Canvas>(go) && go.hasComponent<Canvas>()) return;  // hidden with its canvas
@@ -163,7 +166,8 @@ GameObject* FrameBuilder::raycast(Vector2 screenPoint) const {
 }
 
 std::optional<NodeGeometry> FrameBuilder::geometryOf(const GameObject& object) const {
-  if (auto it = geometry_.find(object.GetInstanceID()); it != geometry_.end()) return it->second;
+  if (auto it = geometry_.find(object.GetInstanceID()); it != geometry_.end() && it->second.build == build_)
+    return it->second.geometry;
   return std::nullopt;
 }
 

@@ -72,7 +72,12 @@ class FrameBuilder {
   std::vector<Batch> batches_;
   std::vector<WorldItem> worldItems_;
   std::vector<HitTarget> hits_;
-  std::unordered_map<int, NodeGeometry> geometry_;
+  struct Placed {
+    NodeGeometry geometry;
+    unsigned long long build = 0;
+  };
+  unsigned long long build_ = 0;
+  std::unordered_map<int, Placed> geometry_;
 };
 
 }  // namespace engine
