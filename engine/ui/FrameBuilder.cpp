@@ -24,6 +24,40 @@ T* enabledComponent(const GameObject& go) {
 
 constexpr Rect kUnitSquare{-0.5f, -0.5f, 1.0f, 1.0f};
 
+// What a component class means to the layout pass, found once per class.
+enum Role : unsigned {
+  kKnown = 1u << 0,
+  kRectTransform = 1u << 1,
+  kCanvas = 1u << 2,
+  kCanvasGroup = 1u << 3,
+  kLayoutGroup = 1u << 4,
+  kSelectable = 1u << 5,
+  kDrawable = 1u << 6,
+};
+
+unsigned rolesOf(Component& c) {
+  static std::vector<unsigned> bySlot;  // the layout pass runs on the main thread only
+  const auto slot = static_cast<std::size_t>(c.typeSlot());
+  if (slot >= bySlot.size()) bySlot.resize(slot + 1, 0);
+  unsigned& roles = bySlot[slot];
+  if (!roles) {
+    roles = kKnown;
+    if (component_cast<RectTransform>(&c)) roles |= kRectTransform;
+    if (component_cast<Canvas>(&c)) roles |= kCanvas;
+    if (component_cast<CanvasGroup>(&c)) roles |= kCanvasGroup;
+    if (component_cast<LayoutGroup>(&c)) roles |= kLayoutGroup;
+    if (component_cast<Selectable>(&c)) roles |= kSelectable;
+    if (component_cast<Drawable>(&c)) roles |= kDrawable;
+  }
+  return roles;
+}
+
+unsigned rolesOf(const GameObject& go) {
+  unsigned roles = 0;
+  for (const auto& c : go.components()) roles |= rolesOf(*c);
+  return roles;
+}
+
 }  // namespace
 
 void FrameBuilder::build(World& world, ScreenSize size, DrawList& frame) {
@@ -112,13 +146,14 @@ void FrameBuilder::visitCanvasRoot(GameObject& go) {
 void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group group, std::size_t batch, bool raycast,
                            bool root) {
   if (!go.activeSelf() || go.destroyed()) return;
+  const unsigned roles = rolesOf(go);
   NodeGeometry g = parent;
-  RectTransform* rt = RectTransformOf(go);
+  RectTransform* rt = roles & kRectTransform ? RectTransformOf(go) : nullptr;
   if (!root && rt) g = {parent.toScreen * rt->localToParent(parent.rect), rt->rectIn(parent.rect)};
   if (rt) rt->setComputed(g.rect, g.toScreen);
   geometry_[go.GetInstanceID()] = {g, build_};
 
-  if (!root) {
+  if (!root && (roles & kCanvas)) {
     if (!enabledComponent<Canvas>(go) && go.hasComponent<Canvas>()) return;  // hidden with its canvas
     if (Canvas* nested = enabledComponent<Canvas>(go)) {
       // A canvas inside a canvas takes touches through its own raycaster.
@@ -128,6 +163,7 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
     }
   }
   for (const auto& c : go.components()) {
+    if (!(roles & kCanvasGroup)) break;
     if (!c->enabled() || c->destroyed()) continue;
     if (auto* cg = component_cast<CanvasGroup>(c.get())) {
       if (cg->ignoreParentGroups()) {
@@ -139,11 +175,13 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
     }
   }
   for (const auto& c : go.components()) {
+    if (!(roles & (kLayoutGroup | kSelectable))) break;
     if (!c->enabled() || c->destroyed()) continue;
     if (auto* layout = component_cast<LayoutGroup>(c.get())) layout->arrange(g.rect);
     if (auto* selectable = component_cast<Selectable>(c.get())) selectable->applyTransition();
   }
   for (const auto& c : go.components()) {
+    if (!(roles & kDrawable)) break;
     if (!c->enabled() || c->destroyed()) continue;
     auto* drawable = component_cast<Drawable>(c.get());
     if (!drawable) continue;
