@@ -36,6 +36,8 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed() && gameObject_ && gameObject_->activeInHierarchy();
 }
 
+bool Component::routinesMayRun() const { return !destroyed() && gameObject_ && gameObject_->activeInHierarchy(); }
+
 Coroutine Component::StartCoroutine(Routine routine) {
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed()) {
     Log::error("Coroutine couldn't be started because the game object '" + (gameObject_ ? name() : std::string()) +

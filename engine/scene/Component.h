@@ -24,7 +24,7 @@ int componentTypeSlot(const std::type_info& type);
 
 // Base of every scene component. The world calls the lifecycle steps in the order written
 // down in docs/architecture.md; game code overrides the ones it needs.
-class Component : public Object, public std::enable_shared_from_this<Component> {
+class Component : public Object, public RoutineHost, public std::enable_shared_from_this<Component> {
  public:
   ~Component() override;
 
@@ -40,6 +40,9 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   void StopCoroutine(const Coroutine& coroutine);
   void StopCoroutine(const Routine& routine);
   void StopAllCoroutines();
+
+  // Routines run while the component is not destroyed and its object is active.
+  bool routinesMayRun() const override;
 
   // Values set on the component in scene and prefab files (and copied by cloning).
   virtual void Reflect(FieldVisitor& fields);

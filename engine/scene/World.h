@@ -178,7 +178,7 @@ class World {
   double lastClock_ = 0.0;
   double fixedFrameDelta_ = 1.0 / 60.0;
   TimeState time_;
-  RoutineRunner routines_;
+  RoutineRunner routines_{&time_};
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<std::shared_ptr<GameObject>> templates_;
   std::vector<std::pair<std::string, std::shared_ptr<GameObject>>> prefabCache_;
