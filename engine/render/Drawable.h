@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/render/Affine2.h"
+#include "engine/math/Affine2.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Rect.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

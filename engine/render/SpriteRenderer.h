@@ -4,7 +4,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/Affine3.h"
-#include "engine/render/Vector.h"
+#include "engine/math/Affine3.h"
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

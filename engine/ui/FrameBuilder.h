@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/Affine2.h"
-#include "engine/render/Affine3.h"
+#include "engine/math/Affine2.h"
+#include "engine/math/Affine3.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Rect.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

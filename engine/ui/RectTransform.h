@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/Affine2.h"
-#include "engine/render/Rect.h"
+#include "engine/math/Affine2.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Transform.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Vector.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 

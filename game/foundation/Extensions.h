@@ -11,7 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Random.h"
 #include "engine/render/Color.h"
-#include "engine/render/Vector.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 class GameObject;
