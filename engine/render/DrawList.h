@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Affine2.h"
-#include "engine/render/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/render/Color.h"
 #include "engine/render/Shape.h"
 
 namespace engine {

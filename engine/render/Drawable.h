@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/math/Affine2.h"
-#include "engine/render/DrawList.h"
 #include "engine/math/Rect.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 

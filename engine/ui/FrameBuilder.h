@@ -7,8 +7,8 @@
 
 #include "engine/math/Affine2.h"
 #include "engine/math/Affine3.h"
-#include "engine/render/DrawList.h"
 #include "engine/math/Rect.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

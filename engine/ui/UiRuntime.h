@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "engine/input/InputQueue.h"
+#include "engine/math/Vector.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
-#include "engine/math/Vector.h"
 
 namespace engine {
 
