@@ -126,17 +126,6 @@ class Coroutine {
   std::weak_ptr<RoutineTask> task_;
 };
 
-struct RoutineTask {
-  Routine top;
-  std::weak_ptr<RoutineHost> host;
-  const TimeState* time = nullptr;  // the clock its waits read
-  std::coroutine_handle<> leaf;     // the innermost suspended routine
-  RoutineWait wait;
-  bool done = false;
-  bool stopped = false;
-  bool executing = false;
-};
-
 // Runs the routines of one world: starts them, resumes each once its wait is over, and drops
 // those that ended, were stopped, or whose host went away.
 class RoutineRunner {
