@@ -4,9 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/routines/RoutineTask.h"
-
 #include "engine/core/Log.h"
+#include "engine/routines/RoutineTask.h"
 #include "engine/time/Time.h"
 
 namespace engine {
