@@ -14,7 +14,7 @@ Transform* TransformOf(const GameObject& object) {
   return nullptr;
 }
 
-Affine3 Transform::localMatrix() const { return Affine3::trs(localPosition_, localEulerAngles_, localScale_); }
+Affine3 Transform::localMatrix() const { return matrix_.get(localPosition_, localEulerAngles_, localScale_); }
 
 Affine3 Transform::localToWorld() const {
   Affine3 m = localMatrix();

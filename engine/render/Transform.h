@@ -36,6 +36,7 @@ class Transform : public Component {
   Vector3 localPosition_;
   Vector3 localEulerAngles_;
   Vector3 localScale_ = Vector3::one();
+  mutable TrsCache matrix_;
 };
 
 // The transform on an object, if it has one (a RectTransform counts).
