@@ -126,10 +126,10 @@ class World {
   // Called when a world is torn down: static state of singletons and caches resets here.
   static void addTeardownHook(std::function<void()> hook);
 
+ private:
   // Counts every change of the scene's structure or of what is active in it.
   void sceneChanged() { ++sceneVersion_; }
 
- private:
   friend class GameObject;
   friend class Component;
   friend class SceneBuilder;
