@@ -9,7 +9,7 @@
 #include "game/foundation/Coroutines.h"
 #include "game/foundation/Extensions.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::Hint, "Hint")
+ENGINE_REGISTER_COMPONENT(Velquiz::Hint, "Hint")
 
 namespace Velquiz {
 

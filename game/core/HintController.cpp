@@ -12,7 +12,7 @@
 #include "game/core/Hint.h"
 #include "game/core/Level.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::HintController, "HintController")
+ENGINE_REGISTER_COMPONENT(Velquiz::HintController, "HintController")
 
 namespace Velquiz {
 namespace {

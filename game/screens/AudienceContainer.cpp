@@ -12,7 +12,7 @@
 #include "game/foundation/Coroutines.h"
 #include "game/screens/SliderItem.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::AudienceContainer, "AudienceContainer")
+ENGINE_REGISTER_COMPONENT(Velquiz::AudienceContainer, "AudienceContainer")
 
 namespace Velquiz {
 namespace {

@@ -23,7 +23,7 @@
 #include "game/screens/PopupProgress.h"
 #include "game/screens/UiController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::KeyboardControls, "KeyboardControls")
+ENGINE_REGISTER_COMPONENT(Velquiz::KeyboardControls, "KeyboardControls")
 
 namespace Velquiz {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/screens/AnswerSlide.h"
 #include "game/screens/TextFormat.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::PanelGameplay, "PanelGameplay")
+ENGINE_REGISTER_COMPONENT(Velquiz::PanelGameplay, "PanelGameplay")
 
 namespace Velquiz {
 

@@ -10,7 +10,7 @@
 #include "game/localization/LocalizationController.h"
 #include "game/screens/TextFormat.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::SavantContainer, "SavantContainer")
+ENGINE_REGISTER_COMPONENT(Velquiz::SavantContainer, "SavantContainer")
 
 namespace Velquiz {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/TextGraphic.h"
 #include "game/screens/TextFormat.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::SliderItem, "SliderItem")
+ENGINE_REGISTER_COMPONENT(Velquiz::SliderItem, "SliderItem")
 
 namespace Velquiz {
 

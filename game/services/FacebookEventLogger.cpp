@@ -43,4 +43,4 @@ void FacebookEventLogger::SendEvent(const std::string& name, const platform::soc
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::FacebookEventLogger, "FacebookEventLogger")
+ENGINE_REGISTER_COMPONENT(Velquiz::FacebookEventLogger, "FacebookEventLogger")

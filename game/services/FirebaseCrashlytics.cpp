@@ -14,4 +14,4 @@ void FirebaseCrashlytics::Start() {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::FirebaseCrashlytics, "FirebaseCrashlytics")
+ENGINE_REGISTER_COMPONENT(Velquiz::FirebaseCrashlytics, "FirebaseCrashlytics")

@@ -96,4 +96,4 @@ void FirebaseLogger::SubmitScoreAmount(int score, int amount, bool /*isNewRecord
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::FirebaseLogger, "FirebaseLogger")
+ENGINE_REGISTER_COMPONENT(Velquiz::FirebaseLogger, "FirebaseLogger")

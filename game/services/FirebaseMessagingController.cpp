@@ -44,4 +44,4 @@ void FirebaseMessagingController::OnMessageReceived(const platform::firebase::Me
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::FirebaseMessagingController, "FirebaseMessagingController")
+ENGINE_REGISTER_COMPONENT(Velquiz::FirebaseMessagingController, "FirebaseMessagingController")

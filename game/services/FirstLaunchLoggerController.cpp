@@ -97,4 +97,4 @@ void FirstLaunchLoggerController::onConsentAnalytics(bool isAnalytics) {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::FirstLaunchLoggerController, "FirstLaunchLoggerController")
+ENGINE_REGISTER_COMPONENT(Velquiz::FirstLaunchLoggerController, "FirstLaunchLoggerController")

@@ -215,4 +215,4 @@ void GDPRConsent::submitUserConsentAnalytics(std::string_view value) {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::GDPRConsent, "GDPRConsent")
+ENGINE_REGISTER_COMPONENT(Velquiz::GDPRConsent, "GDPRConsent")

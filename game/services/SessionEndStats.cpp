@@ -154,4 +154,4 @@ void SessionEndStats::SendReport() {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::SessionEndStats, "SessionEndStats")
+ENGINE_REGISTER_COMPONENT(Velquiz::SessionEndStats, "SessionEndStats")

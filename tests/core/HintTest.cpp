@@ -34,7 +34,7 @@ class FakeHintDisplay final : public engine::Component, public Velquiz::IHintDis
   int shows = 0;
   int hides = 0;
 };
-VELQUIZ_REGISTER_COMPONENT(FakeHintDisplay, "FakeHintDisplay")
+ENGINE_REGISTER_COMPONENT(FakeHintDisplay, "FakeHintDisplay")
 
 nlohmann::json display(const std::string& name, HintType kind) {
   return {{"name", name},

@@ -1,4 +1,4 @@
-#include "engine/render/Affine3.h"
+#include "engine/math/Affine3.h"
 
 #include <cmath>
 
