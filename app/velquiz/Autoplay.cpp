@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiRuntime.h"
+#include "game/ads/AdUnit.h"
 #include "game/core/GameplayController.h"
 #include "game/core/State.h"
 #include "game/screens/AnswerItem.h"
@@ -141,6 +142,22 @@ struct Autoplay::Bot {
 
   Velquiz::GameplayController* game = nullptr;
   engine::ScopedConnection stateChanged;
+  engine::ScopedConnection adShown;
+
+  // Full-screen ads handed to the SDK during the game being played.
+  int interstitialsShown = 0;
+  int rewardedShown = 0;
+  void onAdShown(AdNetworks::AdUnit::AdUnitType type) {
+    if (type == AdNetworks::AdUnit::AdUnitType::interstitial) ++interstitialsShown;
+    if (type == AdNetworks::AdUnit::AdUnitType::rewarded_video) ++rewardedShown;
+  }
+  std::string adsShownText() {
+    std::string text = ", ads " + std::to_string(interstitialsShown) + " interstitial + " +
+                       std::to_string(rewardedShown) + " rewarded";
+    interstitialsShown = 0;
+    rewardedShown = 0;
+    return text;
+  }
 
   // The game being played (numbered from 1; 0 before the first).
   int gameNumber = 0;
@@ -215,7 +232,8 @@ struct Autoplay::Bot {
   // popup is left).
   void finishGame() {
     const int banked = game->playerStats().earnedCredits() - creditsAtStart;
-    std::fprintf(out, "game %d: %s, rung %d, banked %d\n", gameNumber, endingOf(ending, tookMoney), rungAtEnd, banked);
+    std::fprintf(out, "game %d: %s, rung %d, banked %d%s\n", gameNumber, endingOf(ending, tookMoney), rungAtEnd, banked,
+                 adsShownText().c_str());
     std::fflush(out);
     ++finishedGames;
   }
@@ -265,8 +283,11 @@ struct Autoplay::Bot {
 
   // True when it tapped something.
   bool act() {
-    if (auto* panel = shown<Velquiz::OneMoreChancePanel>(world); panel && panel->isInteractable())
+    // The continue offer is taken: it costs a rewarded video, which the simulated viewer watches.
+    if (auto* panel = shown<Velquiz::OneMoreChancePanel>(world); panel && panel->isInteractable()) {
+      if (auto* accept = buttonCalling("OnOneMoreChanceButtonClick", &panel->gameObject())) return tap(*accept);
       if (auto* giveUp = buttonCalling("OnGameOverButtonClick", &panel->gameObject())) return tap(*giveUp);
+    }
 
     const Velquiz::State state = game->state();
     if (state == Velquiz::State::MENU) {
@@ -431,8 +452,11 @@ struct Autoplay::Bot {
     if (!game) return "the scene has no gameplay controller";
     auto self = this;
     stateChanged = engine::connect(game->onStateChanged, [self](Velquiz::State s) { self->onStateChanged(s); });
+    adShown = engine::connect(AdNetworks::AdUnit::OnAdsTypeShowed(),
+                              [self](AdNetworks::AdUnit::AdUnitType type) { self->onAdShown(type); });
     const bool done = playGames() && printStatistics();
     stateChanged.reset();
+    adShown.reset();
     if (!done) return failure;
     return std::nullopt;
   }

@@ -24,11 +24,12 @@ struct AutoplayOptions {
 // answer buttons, now and then the take-the-money button and the leave popup's confirm, and
 // the end popup's buttons, each through the UI's input queue at the button's screen point.
 // Buttons are found by the calls bound to them in the scene and by the screens' components,
-// so the bot plays in every language. It prints one line per game and, at the end, the values
-// of the statistics panel:
-//   game 3: lost, rung 6, banked 1000
-//   game 4: took the money, rung 4, banked 500
-//   game 5: won, rung 15, banked 1000000
+// so the bot plays in every language. It takes every continue offer, and the simulated viewer
+// of the ads deals with the ads it meets. It prints one line per game, with the full-screen
+// ads shown during it, and, at the end, the values of the statistics panel:
+//   game 3: lost, rung 6, banked 1000, ads 1 interstitial + 0 rewarded
+//   game 4: took the money, rung 4, banked 500, ads 0 interstitial + 1 rewarded
+//   game 5: won, rung 15, banked 1000000, ads 1 interstitial + 0 rewarded
 //   statistics: answers 40, correct 31, wrong 9, accuracy 77.50%, games 5, won 1, earned $1001500
 class Autoplay {
  public:

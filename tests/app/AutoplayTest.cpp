@@ -42,6 +42,8 @@ struct GameLine {
   std::string ending;
   int rung = 0;
   int banked = 0;
+  int interstitials = -1;  // -1: the line does not say
+  int rewarded = -1;
 };
 
 struct Statistics {
@@ -56,7 +58,9 @@ struct Report {
 };
 
 Report parse(const std::string& out) {
-  static const std::regex game(R"(^game (\d+): (lost|won|took the money|left), rung (\d+), banked (-?\d+)$)");
+  // What follows the banked sum (the ads shown, ...) is read by the tests that need it.
+  static const std::regex game(
+      R"(^game (\d+): (lost|won|took the money|left), rung (\d+), banked (-?\d+)(, ads (\d+) interstitial \+ (\d+) rewarded)?(, .*)?$)");
   static const std::regex stats(
       R"(^statistics: answers (\d+), correct (\d+), wrong (\d+), accuracy (\S+), games (\d+), won (\d+), earned (\D*)(\d+)$)");
   Report report;
@@ -64,7 +68,12 @@ Report parse(const std::string& out) {
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (std::regex_match(line, m, game)) {
-      report.games.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4])});
+      GameLine g{std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4])};
+      if (m[5].matched) {
+        g.interstitials = std::stoi(m[6]);
+        g.rewarded = std::stoi(m[7]);
+      }
+      report.games.push_back(g);
     } else if (std::regex_match(line, m, stats)) {
       report.statistics = Statistics{std::stoi(m[1]),
                                      std::stoi(m[2]),
