@@ -22,8 +22,9 @@ class AdsRun {
   struct Trace;
 
  private:
-  friend // `simulatedClock` is the world's clock when it is simulated, else null.
-std::unique_ptr<AdsRun> SetUpAds(const CommandLine& options, bool headless, const engine::Clock* simulatedClock);
+  friend  // `simulatedClock` is the world's clock when it is simulated, else null.
+      std::unique_ptr<AdsRun>
+      SetUpAds(const CommandLine& options, bool headless, const engine::Clock* simulatedClock);
   std::shared_ptr<Trace> trace_;
   std::optional<engine::WallClock::Simulation> wallClock_;
 };

@@ -64,9 +64,7 @@ class AdNetworkSelectorExtensionBase : public Velquiz::SingletonMono<T> {
   virtual std::string_view _typeTargetManager() const = 0;
 
  private:
-  IAdnetworksManager* cachedManager() const {
-    return _managerToUse.expired() ? nullptr : _managerToUseInterface;
-  }
+  IAdnetworksManager* cachedManager() const { return _managerToUse.expired() ? nullptr : _managerToUseInterface; }
 
   std::weak_ptr<engine::Component> _managerToUse;
   IAdnetworksManager* _managerToUseInterface = nullptr;

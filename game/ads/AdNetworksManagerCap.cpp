@@ -52,7 +52,9 @@ int AdNetworksManagerCap::GetCapCount(const std::string& id) {
   return AdNetworksHelper::GetRemote<int>(std::string(KEY_CAP_PREFIX) + id, CAP_DEFAULT);
 }
 
-int AdNetworksManagerCap::GetCounter(std::string_view id) { return PlayerPrefsManagerCached::GetInt(GetCounterKey(id), 0); }
+int AdNetworksManagerCap::GetCounter(std::string_view id) {
+  return PlayerPrefsManagerCached::GetInt(GetCounterKey(id), 0);
+}
 
 std::vector<std::string>& AdNetworksManagerCap::keysCache() {
   if (!_keysCache) {
@@ -235,7 +237,8 @@ void AdNetworksManagerCap::ShowInterstitial(std::function<void()> onAdClosed, co
 
 void AdNetworksManagerCap::ShowRewardedVideo(std::function<void(bool)> onRewardVideoWatched,
                                              const std::string& identifier, bool /*isForced*/,
-                                             const std::string& /*placement*/, std::function<void()> /*onShowingError*/) {
+                                             const std::string& /*placement*/,
+                                             std::function<void()> /*onShowingError*/) {
   if (!managerInitialized()) {
     traceCapRefusal("show", "rewarded_video", identifier, "", "manager not initialized");
     if (onRewardVideoWatched) onRewardVideoWatched(false);

@@ -54,8 +54,7 @@ class AdnetworksManagerExpansionBase : public AdNetworkSelectorExtensionBase<T>,
   void ShowRewardedVideo(std::function<void(bool)> onRewardVideoWatched, const std::string& identifier, bool isForced,
                          const std::string& placement, std::function<void()> onShowingError) override {
     if (auto* m = this->ad())
-      m->ShowRewardedVideo(std::move(onRewardVideoWatched), identifier, isForced, placement,
-                           std::move(onShowingError));
+      m->ShowRewardedVideo(std::move(onRewardVideoWatched), identifier, isForced, placement, std::move(onShowingError));
   }
 
   void Reflect(engine::FieldVisitor& fields) override {

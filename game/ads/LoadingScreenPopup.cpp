@@ -110,10 +110,12 @@ void LoadingScreenPopup::setState(bool value) {
 
 float LoadingScreenPopup::TimeSinceShowed() const { return engine::Time::unscaledTime() - timeEnabled; }
 
-void LoadingScreenPopup::Show(std::shared_ptr<AdUnit> unit, std::function<void()> onShow, std::function<void()> onFail) {
+void LoadingScreenPopup::Show(std::shared_ptr<AdUnit> unit, std::function<void()> onShow,
+                              std::function<void()> onFail) {
   _adUnit = std::move(unit);
   // Followed while the screen is up; the routine reads the status itself.
-  unitStatus_ = _adUnit ? engine::connect(_adUnit->onStatusChanged, [](AdUnit::LoadStatus) {}) : engine::ScopedConnection{};
+  unitStatus_ =
+      _adUnit ? engine::connect(_adUnit->onStatusChanged, [](AdUnit::LoadStatus) {}) : engine::ScopedConnection{};
   _actionOnShow = std::move(onShow);
   _onFail = std::move(onFail);
   if (_isShowing) {
@@ -152,9 +154,7 @@ engine::Routine LoadingScreenPopup::Showing(engine::Ref<LoadingScreenPopup> self
 
   // The wait for the unit's load.
   self->timer = 0.0f;
-  const auto loaded = [&self] {
-    return self->_adUnit && self->_adUnit->loadStatus() == AdUnit::LoadStatus::loaded;
-  };
+  const auto loaded = [&self] { return self->_adUnit && self->_adUnit->loadStatus() == AdUnit::LoadStatus::loaded; };
   while (self->_isShowing && !loaded() && self->timer < _timeToShow) {
     co_await engine::NextFrame{};
     if (!self) co_return;
