@@ -151,9 +151,11 @@ struct Autoplay::Bot {
     if (type == AdNetworks::AdUnit::AdUnitType::interstitial) ++interstitialsShown;
     if (type == AdNetworks::AdUnit::AdUnitType::rewarded_video) ++rewardedShown;
   }
+  // The ads of the game and its continues (the wrong answers that did not end it).
   std::string adsShownText() {
+    const int continues = wrongAnswers - (ending == Velquiz::State::GAME_OVER ? 1 : 0);
     std::string text = ", ads " + std::to_string(interstitialsShown) + " interstitial + " +
-                       std::to_string(rewardedShown) + " rewarded";
+                       std::to_string(rewardedShown) + " rewarded, continues " + std::to_string(continues);
     interstitialsShown = 0;
     rewardedShown = 0;
     return text;
@@ -172,6 +174,7 @@ struct Autoplay::Bot {
   bool planRight = false;
   int planPick = 0;
   int correct = 0;
+  int wrongAnswers = 0;
   int rungAtEnd = 0;
   int creditsAtStart = 0;
   int finishedGames = 0;
@@ -202,6 +205,7 @@ struct Autoplay::Bot {
         ended = false;
         tookMoney = false;
         correct = 0;
+        wrongAnswers = 0;
         ++gameNumber;
         creditsAtStart = game->playerStats().earnedCredits();
         break;
@@ -366,7 +370,7 @@ struct Autoplay::Bot {
     const bool isCorrect = chosen->answerParameter().isCorrect;
     auto handle = chosen->selfRef<Velquiz::AnswerItem>();
     if (!tap(*chosen->button())) return false;
-    if (handle && handle->isClicked() && isCorrect) ++correct;
+    if (handle && handle->isClicked()) ++(isCorrect ? correct : wrongAnswers);
     return true;
   }
 

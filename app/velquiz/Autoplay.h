@@ -27,9 +27,9 @@ struct AutoplayOptions {
 // so the bot plays in every language. It takes every continue offer, and the simulated viewer
 // of the ads deals with the ads it meets. It prints one line per game, with the full-screen
 // ads shown during it, and, at the end, the values of the statistics panel:
-//   game 3: lost, rung 6, banked 1000, ads 1 interstitial + 0 rewarded
-//   game 4: took the money, rung 4, banked 500, ads 0 interstitial + 1 rewarded
-//   game 5: won, rung 15, banked 1000000, ads 1 interstitial + 0 rewarded
+//   game 3: lost, rung 6, banked 1000, ads 1 interstitial + 0 rewarded, continues 0
+//   game 4: took the money, rung 4, banked 500, ads 0 interstitial + 1 rewarded, continues 1
+//   game 5: won, rung 15, banked 1000000, ads 1 interstitial + 0 rewarded, continues 0
 //   statistics: answers 40, correct 31, wrong 9, accuracy 77.50%, games 5, won 1, earned $1001500
 class Autoplay {
  public:

@@ -118,7 +118,9 @@ void LoadingScreenPopup::Show(std::shared_ptr<AdUnit> unit, std::function<void()
       _adUnit ? engine::connect(_adUnit->onStatusChanged, [](AdUnit::LoadStatus) {}) : engine::ScopedConnection{};
   _actionOnShow = std::move(onShow);
   _onFail = std::move(onFail);
-  if (_isShowing) {
+  // A request whose routine has already handed its ad over (the screen waits for that ad's
+  // close) does not hold the new one back: the new one gets a routine of its own.
+  if (_isShowing && _isWaiting) {
     timer = 0.0f;
     return;
   }
@@ -137,6 +139,7 @@ void LoadingScreenPopup::setCountdownText(int value) {
 engine::Routine LoadingScreenPopup::Showing(engine::Ref<LoadingScreenPopup> self, float preShowTime, bool isCountdown) {
   self->setState(true);
   self->_isShowing = true;
+  self->_isWaiting = true;
   co_await engine::NextFrame{};
   if (!self) co_return;
 
@@ -161,6 +164,7 @@ engine::Routine LoadingScreenPopup::Showing(engine::Ref<LoadingScreenPopup> self
     self->timer += engine::Time::unscaledDeltaTime();
   }
 
+  self->_isWaiting = false;
   if (self->_isShowing && self->timer < _timeToShow) {
     engine::Log::log("###Spinner: Show Action!");
     if (auto onShow = self->_actionOnShow) onShow();
@@ -176,12 +180,18 @@ void LoadingScreenPopup::Hide() {
   engine::Log::log("##### HIDE");
   unitStatus_.reset();
   _isShowing = false;
+  _isWaiting = false;
   _adUnit.reset();
   _actionOnShow = nullptr;
   _onFail = nullptr;
   // A routine still running ends at its next step without calling anything.
   timer = 5.0f;
   setState(false);
+}
+
+void LoadingScreenPopup::HideFor(const AdUnit* unit) {
+  if (unit && _adUnit && _adUnit.get() != unit) return;
+  Hide();
 }
 
 void LoadingScreenPopup::Update() {

@@ -30,6 +30,7 @@ class LoadingScreenPopup final : public engine::Component, public IAdsBreakScree
 
   void Show(std::shared_ptr<AdUnit> unit, std::function<void()> onShow, std::function<void()> onFail) override;
   void Hide() override;
+  void HideFor(const AdUnit* unit) override;
   void SetTimings(const AdsLoadingScreenTimings* timings) override;
   void setIsAdsBreak(bool value) override { isAdsBreak = value; }
 
@@ -69,6 +70,8 @@ class LoadingScreenPopup final : public engine::Component, public IAdsBreakScree
   std::function<void()> _actionOnShow;
   std::function<void()> _onFail;
   bool _isShowing = false;
+  // The showing routine is still counting down or waiting for the load.
+  bool _isWaiting = false;
   float timeEnabled = 0.0f;
   float _timescale = 1.0f;
 };

@@ -79,7 +79,8 @@ TEST_F(AdsBreak, HidingDuringTheCountdownCallsNeitherCallback) {
   auto& m = ready();
   int shows = 0, fails = 0;
   screen().setIsAdsBreak(true);
-  screen().Show(m.interstitial(), [&] { ++shows; }, [&] { ++fails; });
+  screen().Show(
+      m.interstitial(), [&] { ++shows; }, [&] { ++fails; });
   advance(1.0);
   screen().Hide();
   EXPECT_TRUE(log.contains("##### HIDE"));
@@ -94,7 +95,8 @@ TEST_F(AdsBreak, WithoutTheCountdownALoadedAdIsShownOnTheSecondFrame) {
   auto& m = ready();
   int shows = 0;
   screen().setIsAdsBreak(false);
-  screen().Show(m.interstitial(), [&] { ++shows; }, nullptr);
+  screen().Show(
+      m.interstitial(), [&] { ++shows; }, nullptr);
   frames(1);
   EXPECT_EQ(shows, 0);
   frames(1);
@@ -115,7 +117,8 @@ TEST_F(AdsBreak, AnAdThatNeverLoadsFailsAfterTheLoadWaitOrIsCutShortByTheSafetyH
     auto& m = ready(s);
     int shows = 0, fails = 0;
     screen().setIsAdsBreak(c.isAdsBreak);
-    screen().Show(m.rewardedVideo(), [&] { ++shows; }, [&] { ++fails; });
+    screen().Show(
+        m.rewardedVideo(), [&] { ++shows; }, [&] { ++fails; });
     advance(4.5);
     EXPECT_EQ(shows, 0);
     EXPECT_EQ(fails, c.fails);
@@ -129,12 +132,34 @@ TEST_F(AdsBreak, ASecondRequestWhileBusyOnlyRestartsTheTimerAndReplacesTheCallba
   auto& m = ready();
   int first = 0, second = 0;
   screen().setIsAdsBreak(false);
-  screen().Show(m.interstitial(), [&] { ++first; }, nullptr);
-  screen().Show(m.interstitial(), [&] { ++second; }, nullptr);
+  screen().Show(
+      m.interstitial(), [&] { ++first; }, nullptr);
+  screen().Show(
+      m.interstitial(), [&] { ++second; }, nullptr);
   frames(3);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
   screen().Hide();
+}
+
+}  // namespace
+}  // namespace ads_test
+
+namespace ads_test {
+namespace {
+
+TEST_F(AdsBreak, AnotherUnitsCloseDoesNotEndTheRequestOnScreen) {
+  auto& m = ready();
+  int shows = 0;
+  screen().setIsAdsBreak(true);
+  screen().Show(
+      m.rewardedVideo(), [&] { ++shows; }, nullptr);
+  AdNetworks::AdsBreakScreen::HideIfExists(m.interstitial().get());
+  EXPECT_TRUE(screen().isShowing());
+  AdNetworks::AdsBreakScreen::HideIfExists(m.rewardedVideo().get());
+  EXPECT_FALSE(screen().isShowing());
+  advance(5.0);
+  EXPECT_EQ(shows, 0);
 }
 
 }  // namespace

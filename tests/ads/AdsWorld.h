@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/World.h"
+#include "engine/settings/Settings.h"
 #include "engine/time/DateTime.h"
 #include "game/ads/AdMediationSdk.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/ads/AdsTrace.h"
-#include "engine/settings/Settings.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 #include "platform/ads/SimulatedAdSdk.h"
 #include "platform/firebase/Backend.h"

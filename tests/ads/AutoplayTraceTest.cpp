@@ -46,8 +46,8 @@ struct Rule {
 
 Rule shippedRule() {
   const auto prefab = readJson(fs::path(VELQUIZ_SOURCE_ASSETS) / "prefabs/ads/AdNetworksManager.json");
-  const auto& rule = prefab["components"][0]["fields"]["settingsDefault"]["_interstitialUnits"]["_adUnit"]["intervals"]
-                           ["intervals"];
+  const auto& rule =
+      prefab["components"][0]["fields"]["settingsDefault"]["_interstitialUnits"]["_adUnit"]["intervals"]["intervals"];
   return {rule.value("delayFirst", -1.0), rule.value("delayBetweenAds", 0.0)};
 }
 
