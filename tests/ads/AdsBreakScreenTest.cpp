@@ -162,5 +162,22 @@ TEST_F(AdsBreak, AnotherUnitsCloseDoesNotEndTheRequestOnScreen) {
   EXPECT_EQ(shows, 0);
 }
 
+TEST_F(AdsBreak, ARequestWhileTheScreenWaitsForAnEarlierAdsCloseGetsItsOwnTurn) {
+  auto& m = ready();
+  int first = 0, second = 0;
+  screen().setIsAdsBreak(false);
+  screen().Show(
+      m.interstitial(), [&] { ++first; }, nullptr);
+  frames(2);
+  ASSERT_EQ(first, 1);
+  ASSERT_TRUE(screen().isShowing()) << "up until the unit's ad closes";
+  screen().Show(
+      m.rewardedVideo(), [&] { ++second; }, nullptr);
+  frames(2);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(first, 1);
+  screen().Hide();
+}
+
 }  // namespace
 }  // namespace ads_test
