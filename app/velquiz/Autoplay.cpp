@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiRuntime.h"
-#include "game/ads/AdUnit.h"
+#include "game/ads/AdMediationSdk.h"
 #include "game/core/GameplayController.h"
 #include "game/core/State.h"
 #include "game/screens/AnswerItem.h"
@@ -142,15 +142,12 @@ struct Autoplay::Bot {
 
   Velquiz::GameplayController* game = nullptr;
   engine::ScopedConnection stateChanged;
-  engine::ScopedConnection adShown;
+  engine::ScopedConnection interstitialDisplayed;
+  engine::ScopedConnection rewardedDisplayed;
 
-  // Full-screen ads handed to the SDK during the game being played.
+  // Full-screen ads the SDK displayed during the game being played.
   int interstitialsShown = 0;
   int rewardedShown = 0;
-  void onAdShown(AdNetworks::AdUnit::AdUnitType type) {
-    if (type == AdNetworks::AdUnit::AdUnitType::interstitial) ++interstitialsShown;
-    if (type == AdNetworks::AdUnit::AdUnitType::rewarded_video) ++rewardedShown;
-  }
   // The ads of the game and its continues (the wrong answers that did not end it).
   std::string adsShownText() {
     const int continues = wrongAnswers - (ending == Velquiz::State::GAME_OVER ? 1 : 0);
@@ -456,11 +453,15 @@ struct Autoplay::Bot {
     if (!game) return "the scene has no gameplay controller";
     auto self = this;
     stateChanged = engine::connect(game->onStateChanged, [self](Velquiz::State s) { self->onStateChanged(s); });
-    adShown = engine::connect(AdNetworks::AdUnit::OnAdsTypeShowed(),
-                              [self](AdNetworks::AdUnit::AdUnitType type) { self->onAdShown(type); });
+    auto& sdk = AdNetworks::AdMediationSdk::current();
+    interstitialDisplayed =
+        engine::connect(sdk.OnInterstitialDisplayedEvent, [self](const std::string&) { ++self->interstitialsShown; });
+    rewardedDisplayed =
+        engine::connect(sdk.OnRewardedAdDisplayedEvent, [self](const std::string&) { ++self->rewardedShown; });
     const bool done = playGames() && printStatistics();
     stateChanged.reset();
-    adShown.reset();
+    interstitialDisplayed.reset();
+    rewardedDisplayed.reset();
     if (!done) return failure;
     return std::nullopt;
   }
