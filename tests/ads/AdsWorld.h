@@ -103,7 +103,9 @@ class AdsWorld : public testing_support::HeadlessWorldTest {
     auto* backend = dynamic_cast<platform::firebase::DesktopBackend*>(&platform::firebase::Backend::current());
     for (int i = 0; i < 600 && !remote->isUpdated(); ++i) {
       frames(1);
-      if (backend) ASSERT_TRUE(backend->waitIdle()) << "the SDK thread did not finish its work";
+      if (backend) {
+        ASSERT_TRUE(backend->waitIdle()) << "the SDK thread did not finish its work";
+      }
     }
     ASSERT_TRUE(remote->isUpdated());
     frames(2);
