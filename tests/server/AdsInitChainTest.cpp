@@ -100,6 +100,21 @@ TEST_F(AdsInitChainTest, TheSdkStartsOnlyAfterTheGateTheConsentAndThePartnerChoi
   EXPECT_FALSE(log.contains(engine::LogLevel::Error, "ADNETWORKS INITED WITH WRONG SETTINGS"));
 }
 
+TEST_F(AdsInitChainTest, AWrongNextLinkIsReportedAndTheManagerTakesItsPlace) {
+  loadChain();
+  auto* settingsLink = AdnetworksAppdependentInitializer::instance();
+  engine::GameObject* notALink = world().findByPath("VpnCheckerController");
+  ASSERT_NE(notALink, nullptr);
+  settingsLink->managerToUse = notALink->ref();
+  frames(1);
+  settingsLink->Initialize(true);
+  settingsLink->Initialize(true);
+  EXPECT_TRUE(log.contains(engine::LogLevel::Error,
+                           "### YOU ASSIGNED WRONG IAdnetworksInitializer to AdnetworksAppdependentInitializer !!!"));
+  // No once-only rule on this link: the manager is asked twice.
+  EXPECT_EQ(log.countContaining("### [ADS]: INIT   "), 2u);
+}
+
 struct PartnerCase {
   const char* name;
   std::vector<std::string> installed;

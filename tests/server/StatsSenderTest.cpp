@@ -116,6 +116,21 @@ TEST_F(StatsSenderTest, OutsideValuesAreEscapedSoTheyCannotAddParameters) {
   EXPECT_TRUE(log.contains("Analytics [relay-stats-sender]: Set default identifier: com.velquiz.game"));
 }
 
+TEST_F(StatsSenderTest, ATimedMultiplierEndsAfterItsSecondsOnTheWallClock) {
+  static engine::DateTime now = engine::DateTime::FromYmdHms(2027, 1, 5, 12, 0, 0);
+  engine::DateTime::setNowSource(+[] { return now; });
+  NetworkStatsSender& sender = loadSender({{"isIgnoreConsent", true}});
+  frames(2);
+  sender.SetScoreMultiplier(2, 60);
+  EXPECT_EQ(sender.GetScoreMultiplied(5), 10);
+  now = now.AddSeconds(61);
+  EXPECT_EQ(sender.GetScoreMultiplied(5), 5);
+  // The line shows the multiplier as it was before it ran out.
+  EXPECT_TRUE(log.contains("Analytics [relay-stats-sender]: SCORE 5 MULT 2"));
+  EXPECT_EQ(sender.GetScoreMultiplied(5), 5);
+  engine::DateTime::setNowSource(nullptr);
+}
+
 struct CooldownCase {
   const char* name;
   bool ignoreOnCooldown;
