@@ -10,6 +10,7 @@
 #include "engine/net/NetworkInterfaces.h"
 #include "engine/net/WebRequests.h"
 #include "engine/scene/World.h"
+#include "engine/settings/Settings.h"
 #include "platform/android/AndroidPlayer.h"
 #include "platform/android/PackageManager.h"
 #include "platform/gaid/DesktopGaidPlugin.h"
@@ -17,6 +18,10 @@
 namespace velquiz_app {
 
 bool SetUpServerStandIns(const CommandLine& options) {
+  // Nobody watches a headless, scripted or bot run: without a tunnel interface the VPN gate
+  // is open from the start instead of covering the screen until its first check.
+  if (options.headless || options.script || options.autoplay || options.screenshot)
+    engine::Settings::set("vpnGateOpenWithoutTunnel", true);
   engine::Bridge::registerClass(platform::android::ANDROID_PLAYER_CLASS,
                                 std::make_shared<platform::android::AndroidPlayer>());
   engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,

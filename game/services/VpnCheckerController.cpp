@@ -107,6 +107,11 @@ void VpnCheckerController::BuildLayer() {
 }
 
 void VpnCheckerController::Start() {
+  if (engine::Settings::getBool(OPEN_WITHOUT_TUNNEL_SETTING) && !IsVpnInterfacePresent()) {
+    OnVpnNotFound();
+    HideLayerAtOnce();
+    return;
+  }
   setIsTestPassed(false);
   auto self = selfRef<VpnCheckerController>();
   Coroutines::ActionDelayed(
@@ -123,6 +128,13 @@ void VpnCheckerController::setIsTestPassed(bool value) {
   if (!_panel) BuildLayer();
   ShowLayer(!value);
   if (changed) Extensions::SafeInvoke(onTestPassedChanged, value);
+}
+
+void VpnCheckerController::HideLayerAtOnce() {
+  _targetState = false;
+  if (_transition.isRunning()) StopCoroutine(_transition);
+  if (auto* cg = _cg.get()) cg->setAlpha(0.0f);
+  if (auto* layer = _panel.get()) layer->SetActive(false);
 }
 
 void VpnCheckerController::ShowLayer(bool show) {

@@ -26,6 +26,9 @@ class VpnCheckerController final : public SingletonMono<VpnCheckerController> {
   };
 
   static constexpr const char* HOST_SETTING = "vpnServerHost";
+  // Runs that no player watches (tests, bots, scripts) open the gate at start when there is no
+  // tunnel interface, instead of covering the screen until the first check.
+  static constexpr const char* OPEN_WITHOUT_TUNNEL_SETTING = "vpnGateOpenWithoutTunnel";
   static constexpr const char* _MSG_HEADER = "Warning";
   static constexpr const char* _MSG_TEXT = "In order to play this game you must disable your VPN connection";
   static constexpr const char* _MSG_BTN = "Try Again";
@@ -64,6 +67,7 @@ class VpnCheckerController final : public SingletonMono<VpnCheckerController> {
 
  private:
   void setIsTestPassed(bool value);
+  void HideLayerAtOnce();
   void BuildLayer();
   void ShowLayer(bool show);
   engine::Routine Transition();

@@ -9,13 +9,13 @@ namespace platform::nativepopups {
 
 class NativeDialog;
 
-// The canvas the desktop package draws its popups on, above the game's screens and below
-// the VPN gate. The popups are its children, newest on top. Keys go to the topmost one:
-// Escape (the phone's Back) dismisses it, Enter presses its first button; a busy indicator
-// ignores both.
+// The canvas the desktop package draws its popups on. A phone draws native popups over the
+// whole app, so it lies above everything the game draws, the VPN gate's layer (32767)
+// included: its warning must be seen and answered. The popups are its children, newest on top. Keys go to the topmost
+// one: Escape (the phone's Back) dismisses it, Enter presses its first button; a busy indicator ignores both.
 class NativePopupsLayer : public engine::Component {
  public:
-  static constexpr int SORTING_ORDER = 32000;
+  static constexpr int SORTING_ORDER = 32768;
 
   void add(engine::Ref<NativeDialog> dialog);
   // Open popups, oldest first.

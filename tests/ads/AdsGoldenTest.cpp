@@ -12,6 +12,7 @@
 #include "game/ads/LoadingScreenPopup.h"
 #include "game/localization/LanguageController.h"
 #include "platform/ads/AdSdkSettings.h"
+#include "platform/consent/ConsentPlugin.h"
 #include "support/GoldenImage.h"
 
 namespace ads_test {
@@ -34,6 +35,8 @@ class AdsGolden : public AdsWorld, public ::testing::WithParamInterface<SystemLa
     EXPECT_TRUE(platform::ads::AdSdkSettings::Apply(engine::Settings::get("adSdk"), s, error)) << error;
     s.viewerEnabled = true;
     installSdk(s);
+    // The ads start once the user has answered the consent question.
+    engine::Settings::set(platform::consent::ConsentPlugin::SETTING, "ads=yes,analytics=no");
     ui = std::make_unique<engine::UiRuntime>(world(), renderer);
     EXPECT_TRUE(world().LoadScene("scenes/Game"));
     frames(1);

@@ -76,7 +76,7 @@ TEST(AutoplayTrace, NoInterstitialComesTooSoonAndNoUnitShowsMoreThanItsDailyCap)
   const std::string command = "'" + program().string() + "' --headless --autoplay 6 --seed 1 --now " + start +
                               " --settings '" + (folder.path() / "settings.json").string() + "' --data-dir '" +
                               (folder.path() / "data").string() + "' --ads '" + (assets / "ads/flaky.json").string() +
-                              "' --ads-trace '" + trace.string() + "' >/dev/null 2>&1";
+                              "' --ads-trace '" + trace.string() + "' --consent ads=yes,analytics=no >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);

@@ -35,8 +35,9 @@ TEST(HeadlessRunTrace, TenFlakyMinutesShowLoadsFailuresAndRetries) {
   testing_support::TempFolder folder;
   const fs::path trace = folder.path() / "t.jsonl";
   const std::string assets = VELQUIZ_SOURCE_ASSETS;
+  // The initialization chain starts the SDK only once the ads question is answered.
   ASSERT_EQ(run("--data-dir '" + folder.path().string() + "' --ads '" + assets + "/ads/flaky.json' --ads-trace '" +
-                trace.string() + "' --run-for 600"),
+                trace.string() + "' --consent ads=yes,analytics=no --run-for 600"),
             0);
   std::ifstream in(trace);
   std::string line;

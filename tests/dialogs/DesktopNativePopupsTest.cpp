@@ -79,7 +79,7 @@ TEST_F(DesktopNativePopupsTest, AnAlertIsDrawnAboveTheGameWithItsTitleMessageAnd
   ASSERT_EQ(popups->openPopups().size(), 1u);
   auto* layer = popups->layer()->gameObject().GetComponent<engine::Canvas>().get();
   EXPECT_GT(layer->sortingOrder(), 10);
-  EXPECT_LT(layer->sortingOrder(), 32767) << "the VPN gate stays on top";
+  EXPECT_GT(layer->sortingOrder(), 32767) << "above the VPN gate's layer, whose warning must be answerable";
   EXPECT_EQ(textOf(part(0, "Window/Title")), "Oops");
   EXPECT_EQ(textOf(part(0, "Window/Message")), "Something happened.");
   EXPECT_EQ(buttonLabels(0), (std::vector<std::string>{"Retry", "Later", "Cancel"}));

@@ -11,6 +11,7 @@
 #include "engine/settings/Settings.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 #include "game/services/GAIDUserSegments.h"
+#include "game/services/NetworkStatsSender.h"
 #include "game/services/VpnCheckerController.h"
 #include "platform/firebase/Backend.h"
 #include "platform/firebase/DesktopBackend.h"
@@ -42,6 +43,9 @@ constexpr const char* kWarning = "In order to play this game you must disable yo
 constexpr const char* kTimeout = "Please check your internet connection and try again";
 constexpr const char* kFetchError = "### [FirebaseRemote]: Fetch encountered an error.";
 constexpr const char* kLoaded = "### [FirebaseRemote]: Data loaded!";
+constexpr const char* kStatsSent = "Analytics [relay-stats-sender]: Send Request SENDED";
+constexpr const char* kStatsError = "= Request Error: ";
+constexpr const char* kStatsAnswer = "Analytics [relay-stats-sender]: = Request responce: ";
 
 const FaultCase kCases[] = {
     {Endpoint::Vpn, "down", "###VpnCheck: = Request Error: ", "VPN allowed", kWarning},
@@ -59,6 +63,11 @@ const FaultCase kCases[] = {
     {Endpoint::Config, "status:500", kFetchError, kLoaded, std::nullopt},
     {Endpoint::Config, "garbage", kFetchError, kLoaded, std::nullopt},
     {Endpoint::Config, "truncated", kFetchError, kLoaded, std::nullopt},
+    {Endpoint::Stats, "down", kStatsError, kStatsAnswer, std::nullopt},
+    {Endpoint::Stats, "slow:12", kStatsSent, "= Request", std::nullopt},
+    {Endpoint::Stats, "status:500", kStatsError, kStatsAnswer, std::nullopt},
+    {Endpoint::Stats, "garbage", kStatsAnswer, kStatsError, std::nullopt},
+    {Endpoint::Stats, "truncated", kStatsError, kStatsAnswer, std::nullopt},
 };
 
 class EndpointFaultsTest : public server_testing::ServerWorldTest, public testing::WithParamInterface<FaultCase> {
@@ -77,6 +86,15 @@ class EndpointFaultsTest : public server_testing::ServerWorldTest, public testin
          {"components", {{{"type", "FirebaseRemoteConfigController"}, {"fields", {{"_isLog", true}}}}}}}};
     ASSERT_TRUE(world().LoadSceneFromJson({{"objects", objects}}, "RemoteConfigFaults"));
   }
+  // One progress report from a sender that does not wait for consent.
+  void addStatsReport() {
+    addServices(false, false);
+    auto object = world().CreateGameObject("NetworkStatsSender");
+    object->SetActive(false);
+    object->AddComponent<Velquiz::NetworkStatsSender>()->isIgnoreConsent = true;
+    object->SetActive(true);
+    Velquiz::NetworkStatsSender::instance()->SubmitScore(1, true);
+  }
 };
 
 TEST_P(EndpointFaultsTest, TheGameKeepsRunningWithItsPopupsAndLogLines) {
@@ -85,6 +103,8 @@ TEST_P(EndpointFaultsTest, TheGameKeepsRunningWithItsPopupsAndLogLines) {
   setInterfaces({"lo", "tun0"});
   if (c.endpoint == Endpoint::Config) {
     addRemoteConfiguration();
+  } else if (c.endpoint == Endpoint::Stats) {
+    addStatsReport();
   } else {
     addServices(c.endpoint == Endpoint::Vpn, c.endpoint == Endpoint::Segments);
   }
@@ -98,6 +118,11 @@ TEST_P(EndpointFaultsTest, TheGameKeepsRunningWithItsPopupsAndLogLines) {
     ASSERT_FALSE(popups->shown.empty());
     EXPECT_EQ(popups->shown.front().message, *c.popup);
     EXPECT_FALSE(Velquiz::VpnCheckerController::instance()->isTestPassed());
+  } else if (c.endpoint == Endpoint::Stats) {
+    // The report is lost, not repeated.
+    EXPECT_TRUE(popups->shown.empty());
+    EXPECT_EQ(log.countContaining(kStatsSent), 1u);
+    EXPECT_LE(requestsTo(Endpoint::Stats), 1u);
   } else if (c.endpoint == Endpoint::Segments) {
     EXPECT_TRUE(popups->shown.empty());
     EXPECT_FALSE(Velquiz::GAIDUserSegments::instance()->IsDataSet());

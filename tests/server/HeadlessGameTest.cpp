@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,8 +36,8 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-// The real game program, headless, against a server started here: the settings the server
-// writes and the shipped scene with the server-facing services added.
+// The real game program, headless, against a server started here with the settings the server
+// writes.
 class HeadlessGameTest : public testing::Test {
  protected:
   HeadlessGameTest() {
@@ -49,16 +52,12 @@ class HeadlessGameTest : public testing::Test {
     auto settings = nlohmann::json::parse(readFile(fs::path(VELQUIZ_SOURCE_ASSETS) / "settings.json"));
     settings.merge_patch(server->gameSettings());
     std::ofstream(folder.path() / "settings.json") << settings.dump();
-    auto scene = nlohmann::json::parse(readFile(fs::path(VELQUIZ_SOURCE_ASSETS) / "scenes" / "Game.json"));
-    scene["objects"].push_back({{"prefab", "prefabs/services/ServersServices"}});
-    std::ofstream(folder.path() / "scene.json") << scene.dump();
   }
 
-  int runGame(const std::string& interfaces) {
-    const std::string command = velquizProgram().string() + " --headless --run-for 8 --data-dir '" +
+  int runGame(const std::string& interfaces, const std::string& arguments = "--run-for 8") {
+    const std::string command = velquizProgram().string() + " --headless " + arguments + " --data-dir '" +
                                 (folder.path() / "game").string() + "' --settings '" +
-                                (folder.path() / "settings.json").string() + "' --scene '" +
-                                (folder.path() / "scene.json").string() + "' --fake-interfaces '" + interfaces +
+                                (folder.path() / "settings.json").string() + "' --fake-interfaces '" + interfaces +
                                 "' > '" + (folder.path() / "game.log").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -84,6 +83,68 @@ TEST_F(HeadlessGameTest, WithoutATunnelTheGateOpensWithoutAsking) {
   ASSERT_EQ(runGame("lo,eth0"), 0) << gameLog();
   EXPECT_EQ(server->requests().count(std::string("vpn")), 0u);
   EXPECT_NE(gameLog().find("###VpnCheck: VPN not detected. Continue."), std::string::npos);
+}
+
+// The bot's games as it printed them: the rungs reached and what each game banked.
+struct BotRun {
+  std::vector<int> rungs;
+  std::vector<int> banked;
+  int correct = -1;
+  int earned = -1;
+};
+
+BotRun readBotRun(const std::string& output) {
+  BotRun run;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    static const std::regex game(R"(^game \d+: [^,]+, rung (\d+), banked (\d+),)");
+    static const std::regex stats(R"(^statistics: .*correct (\d+),.* earned (.+)$)");
+    if (std::regex_search(line, m, game)) {
+      run.rungs.push_back(std::stoi(m[1]));
+      run.banked.push_back(std::stoi(m[2]));
+    } else if (std::regex_search(line, m, stats)) {
+      run.correct = std::stoi(m[1]);
+      // "$41,400": the money as the panel shows it.
+      std::string digits;
+      for (char c : m[2].str())
+        if (c >= '0' && c <= '9') digits += c;
+      run.earned = digits.empty() ? -1 : std::stoi(digits);
+    }
+  }
+  return run;
+}
+
+TEST_F(HeadlessGameTest, TheBotsGamesLeaveExactlyTheirProgressAndAmountReports) {
+  ASSERT_EQ(runGame("lo,eth0", "--autoplay 20 --seed 5 --consent ads=yes,analytics=yes"), 0) << gameLog();
+  const BotRun bot = readBotRun(gameLog());
+  ASSERT_EQ(bot.rungs.size(), 20u) << gameLog();
+  const std::string id = readFile(folder.path() / "game" / "advertising_id.txt").substr(0, 36);
+  ASSERT_EQ(id.size(), 36u);
+
+  // Every correct answer reports the rung reached; every game that ends with money reports it.
+  std::multiset<std::string> expected;
+  int correct = 0, earned = 0;
+  for (std::size_t i = 0; i < bot.rungs.size(); ++i) {
+    for (int rung = 1; rung <= bot.rungs[i]; ++rung) expected.insert("score=" + std::to_string(rung));
+    if (bot.banked[i] >= 1) expected.insert("amount=" + std::to_string(bot.banked[i]));
+    correct += bot.rungs[i];
+    earned += bot.banked[i];
+  }
+  std::multiset<std::string> reported;
+  const std::string prefix = "game_id=com.velquiz.game&gaid=" + id + "&";
+  for (const auto& request : server->requests().last(10000, std::string("stats"))) {
+    EXPECT_EQ(request.path, "/games/progress");
+    ASSERT_EQ(request.query.rfind(prefix, 0), 0u) << request.query;
+    const std::string rest = request.query.substr(prefix.size());
+    const std::string suffix = "&is_new_record=True";
+    ASSERT_TRUE(rest.ends_with(suffix)) << request.query;
+    reported.insert(rest.substr(0, rest.size() - suffix.size()));
+  }
+  EXPECT_EQ(reported, expected);
+  // The game's own statistics agree with what reached the server.
+  EXPECT_EQ(bot.correct, correct);
+  EXPECT_EQ(bot.earned, earned);
 }
 
 TEST(FakeInterfacesFlagTest, RefusesANameWithSpaces) {

@@ -27,6 +27,8 @@ ServerWorldTest::ServerWorldTest() {
   std::string error;
   server_ = velquiz_server::VelquizServer::start(options, error);
   if (!server_) throw std::runtime_error("velquiz-server did not start: " + error);
+  // The gate's own tests watch it close and open.
+  engine::Settings::set("vpnGateOpenWithoutTunnel", false);
   const auto pointing = server_->gameSettings();
   for (const auto& [key, value] : pointing.items()) engine::Settings::set(key, value);
 

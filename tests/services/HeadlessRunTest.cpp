@@ -82,8 +82,15 @@ TEST_F(HeadlessRunTest, RefusedOrUnansweredNothingIsWritten) {
     std::ifstream in(fresh.path() / "a.jsonl");
     std::string line;
     EXPECT_FALSE(std::getline(in, line)) << "nothing, not even the social SDK's own activation: " << line;
-    EXPECT_NE(run.err.find("Analytics [FirebaseLogger]: No consent or conditions not met! Add to queue."),
-              std::string::npos);
+    if (std::string(consent) == "never") {
+      // Without an ads answer the ads never start, so the session ends with no ad settings in
+      // force and no report is made at all.
+      EXPECT_NE(run.err.find("Analytics [Session]: Sending stats!"), std::string::npos);
+      EXPECT_EQ(run.err.find("Analytics [FirebaseLogger]: LogEvent: session_finished"), std::string::npos);
+    } else {
+      EXPECT_NE(run.err.find("Analytics [FirebaseLogger]: No consent or conditions not met! Add to queue."),
+                std::string::npos);
+    }
   }
 }
 
@@ -93,13 +100,15 @@ TEST_F(HeadlessRunTest, EventsWaitForALateAnswerAndNoneIsLost) {
                                                "' --consent ads=yes,analytics=yes,after=40 --run-for 30" +
                                                " --analytics-log '" + log().string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
-  const auto queued = run.err.find("Analytics [FirebaseLogger]: LogEvent: session_finished");
+  // The ads start only after the consent answer, so the session that ends before it has no
+  // ad settings in force and makes no report; the first-launch event waits for the answer.
+  const auto queued = run.err.find("Analytics [FacebookEventLogger]: LogEvent: first_app_launch_custom");
   const auto answered = run.err.find("###GDPRConsent: submitUserConsentAnalytics called with value:true");
   ASSERT_NE(queued, std::string::npos);
   ASSERT_NE(answered, std::string::npos);
   EXPECT_LT(queued, answered) << "the session ended before the answer came";
   EXPECT_EQ(count("first_app_launch_custom"), 1u);
-  EXPECT_EQ(count("session_finished"), 1u);
+  EXPECT_EQ(count("session_finished"), 0u);
 }
 
 }  // namespace
