@@ -140,7 +140,7 @@ bool KeyboardControls::HandleGameKey(KeyCode key) {
     button->Press();
     return true;
   }
-  if (key == KeyCode::T) {
+  if (key == KeyCode::T || key == KeyCode::Escape) {
     if (!ui->CanLeaveGame()) return false;
     ui->OnClickLeaveGame();
     return true;

@@ -68,11 +68,16 @@ TEST_F(EndGameTest, WinningTheLadderShowsTheTopPrizeUnderTheLadder) {
   EXPECT_FLOAT_EQ(particles().duration(), 14 * 0.333f);
   EXPECT_EQ(recorder.amounts, (std::vector<std::pair<int, bool>>{{1000000, true}}));
 
-  // The ladder stays open over the end of the game, no rung current, until closed.
+  // The ladder stays open over the end of the game until closed, the top rung marked as
+  // reached and every other one as passed.
   const std::string ladder = "PopupCanvas/PopupProgress";
   advance(4);
   ASSERT_TRUE(active(ladder));
-  for (int n = 1; n <= 15; ++n) EXPECT_FALSE(active(ladder + "/Card/Rungs/Rung" + std::to_string(n) + "/Current")) << n;
+  for (int n = 1; n <= 15; ++n) {
+    const std::string rung = ladder + "/Card/Rungs/Rung" + std::to_string(n);
+    EXPECT_EQ(active(rung + "/Current"), n == 15) << n;
+    EXPECT_EQ(active(rung + "/Passed"), n < 15) << n;
+  }
   EXPECT_TRUE(active(ladder + "/Card/CloseButton"));
   key("Escape");
   advance(0.5);
