@@ -50,6 +50,9 @@ TEST_F(EndGameTest, LosingOnRungSevenShowsTheSafeSumOfRungFive) {
   EXPECT_EQ(recorder.amounts, (std::vector<std::pair<int, bool>>{{1000, true}}));
   EXPECT_FLOAT_EQ(particles().duration(), 6 * 0.333f);
   EXPECT_TRUE(particles().isPlaying());
+  // A loss has its own look: no star.
+  EXPECT_FALSE(active(kPopup + "/Card/WinDecor"));
+  EXPECT_TRUE(active(kPopup + "/Card/LoseDecor"));
   advance(6 * 0.333 + 0.1);
   EXPECT_FALSE(particles().isEmitting());
 
@@ -66,6 +69,8 @@ TEST_F(EndGameTest, WinningTheLadderShowsTheTopPrizeUnderTheLadder) {
   ASSERT_EQ(game().state(), State::GAME_WIN);
   EXPECT_EQ(textOf(kPopup + "/Card/Header"), "Congratulations!\nYou won $1000000");
   EXPECT_FLOAT_EQ(particles().duration(), 14 * 0.333f);
+  EXPECT_TRUE(active(kPopup + "/Card/WinDecor"));
+  EXPECT_FALSE(active(kPopup + "/Card/LoseDecor"));
   EXPECT_EQ(recorder.amounts, (std::vector<std::pair<int, bool>>{{1000000, true}}));
 
   // The ladder stays open over the end of the game until closed, the top rung marked as
