@@ -15,6 +15,7 @@
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiRuntime.h"
 #include "game/core/GameplayController.h"
+#include "game/core/Hint.h"
 #include "game/core/State.h"
 #include "game/screens/AnswerItem.h"
 #include "game/screens/OneMoreChancePanel.h"
@@ -141,6 +142,7 @@ struct Autoplay::Bot {
 
   Velquiz::GameplayController* game = nullptr;
   engine::ScopedConnection stateChanged;
+  engine::ScopedConnection hintUsed;
 
   // The game being played (numbered from 1; 0 before the first).
   int gameNumber = 0;
@@ -154,6 +156,12 @@ struct Autoplay::Bot {
   bool planTakeMoney = false;
   bool planRight = false;
   int planPick = 0;
+  // Hints to touch before answering the question shown.
+  std::vector<Velquiz::HintType> planHints;
+  // Hints touched in the game being played (each once: its video may still be running), and
+  // those the game applied, in order.
+  std::vector<Velquiz::HintType> hintsTouched;
+  std::vector<Velquiz::HintType> hintsUsed;
   int correct = 0;
   int rungAtEnd = 0;
   int creditsAtStart = 0;
@@ -185,6 +193,8 @@ struct Autoplay::Bot {
         ended = false;
         tookMoney = false;
         correct = 0;
+        hintsTouched.clear();
+        hintsUsed.clear();
         ++gameNumber;
         creditsAtStart = game->playerStats().earnedCredits();
         break;
@@ -215,7 +225,12 @@ struct Autoplay::Bot {
   // popup is left).
   void finishGame() {
     const int banked = game->playerStats().earnedCredits() - creditsAtStart;
-    std::fprintf(out, "game %d: %s, rung %d, banked %d\n", gameNumber, endingOf(ending, tookMoney), rungAtEnd, banked);
+    std::string hints = std::to_string(hintsUsed.size());
+    for (std::size_t i = 0; i < hintsUsed.size(); ++i)
+      hints += (i == 0 ? " (" : ", ") + std::string(Velquiz::ToString(hintsUsed[i])) +
+               (i + 1 == hintsUsed.size() ? ")" : "");
+    std::fprintf(out, "game %d: %s, rung %d, banked %d, hints %s\n", gameNumber, endingOf(ending, tookMoney), rungAtEnd,
+                 banked, hints.c_str());
     std::fflush(out);
     ++finishedGames;
   }
@@ -321,7 +336,12 @@ struct Autoplay::Bot {
       planTakeMoney = correct > 0 && chance(TAKE_MONEY_CHANCE);
       planRight = chance(options.accuracy);
       planPick = pick(static_cast<int>(items.size()));
+      planHints.clear();
+      for (auto& hint : world.FindObjectsOfType<Velquiz::Hint>())
+        if (hint && hint->isCanUseHint() && !touched(hint->hintType()) && chance(options.hintChance))
+          planHints.push_back(hint->hintType());
     }
+    if (!planHints.empty()) return useHint();
     if (planTakeMoney) {
       if (auto* take = buttonCalling("OnClickLeaveGame")) {
         if (!tap(*take)) return false;
@@ -338,8 +358,11 @@ struct Autoplay::Bot {
       planTakeMoney = false;
     }
 
+    // Buttons slid away by a 50:50 are out of reach.
     std::vector<Velquiz::AnswerItem*> right, wrong;
-    for (auto* item : items) (item->answerParameter().isCorrect ? right : wrong).push_back(item);
+    for (auto* item : items)
+      if (tappable(item->button()->gameObject())) (item->answerParameter().isCorrect ? right : wrong).push_back(item);
+    if (right.empty() && wrong.empty()) return false;
     auto& pool = (planRight && !right.empty()) || wrong.empty() ? right : wrong;
     Velquiz::AnswerItem* chosen = pool[static_cast<std::size_t>(planPick) % pool.size()];
     const bool isCorrect = chosen->answerParameter().isCorrect;
@@ -347,6 +370,27 @@ struct Autoplay::Bot {
     if (!tap(*chosen->button())) return false;
     if (handle && handle->isClicked() && isCorrect) ++correct;
     return true;
+  }
+
+  bool touched(Velquiz::HintType type) const {
+    return std::find(hintsTouched.begin(), hintsTouched.end(), type) != hintsTouched.end();
+  }
+
+  // Touches the next planned hint. Each is touched once: without a video to pay for it the
+  // game leaves it as it was, and the bot answers.
+  bool useHint() {
+    const Velquiz::HintType type = planHints.front();
+    for (auto& hint : world.FindObjectsOfType<Velquiz::Hint>()) {
+      if (!hint || hint->hintType() != type) continue;
+      engine::Button* button = hint->button();
+      if (!hint->isCanUseHint() || !button) break;
+      if (!tap(*button)) return false;  // covered for the moment
+      hintsTouched.push_back(type);
+      planHints.erase(planHints.begin());
+      return true;
+    }
+    planHints.erase(planHints.begin());
+    return false;
   }
 
   // What the screen shows, for a message when nothing moves.
@@ -425,14 +469,20 @@ struct Autoplay::Bot {
   }
 
   std::optional<std::string> run() {
+    if (!(options.accuracy >= 0.0 && options.accuracy <= 1.0)) return "the accuracy must be a number from 0 to 1";
+    if (options.games < 1) return "the number of games must be at least 1";
     // Lets the scene start before looking for its controller.
     frame();
     game = world.FindObjectOfType<Velquiz::GameplayController>().get();
     if (!game) return "the scene has no gameplay controller";
     auto self = this;
     stateChanged = engine::connect(game->onStateChanged, [self](Velquiz::State s) { self->onStateChanged(s); });
+    hintUsed = engine::connect(Velquiz::Hint::OnUseHint, [self](Velquiz::HintType type) {
+      if (self->inGame && !self->ended) self->hintsUsed.push_back(type);
+    });
     const bool done = playGames() && printStatistics();
     stateChanged.reset();
+    hintUsed.reset();
     if (!done) return failure;
     return std::nullopt;
   }

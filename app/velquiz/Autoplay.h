@@ -16,6 +16,8 @@ struct AutoplayOptions {
   int games = 0;
   // Chance of choosing the correct answer.
   double accuracy = 0.8;
+  // Chance, per question and per hint still available, of using that hint before answering.
+  double hintChance = 0.3;
   // Seeds the bot's own choices; without it they differ from run to run.
   std::optional<std::uint64_t> seed;
 };
@@ -23,12 +25,13 @@ struct AutoplayOptions {
 // A bot that plays whole games the way a player does: it taps the menu's new-game button, the
 // answer buttons, now and then the take-the-money button and the leave popup's confirm, and
 // the end popup's buttons, each through the UI's input queue at the button's screen point.
-// Buttons are found by the calls bound to them in the scene and by the screens' components,
-// so the bot plays in every language. It prints one line per game and, at the end, the values
-// of the statistics panel:
-//   game 3: lost, rung 6, banked 1000
-//   game 4: took the money, rung 4, banked 500
-//   game 5: won, rung 15, banked 1000000
+// Before answering it may touch the hint buttons (each paid for by a rewarded video, so a hint
+// counts only once the game applies it). Buttons are found by the calls bound to them in the
+// scene and by the screens' components, so the bot plays in every language. It prints one line
+// per game, with the hints applied, and, at the end, the values of the statistics panel:
+//   game 3: lost, rung 6, banked 1000, hints 0
+//   game 4: took the money, rung 4, banked 500, hints 2 (Half, Savante)
+//   game 5: won, rung 15, banked 1000000, hints 1 (Another)
 //   statistics: answers 40, correct 31, wrong 9, accuracy 77.50%, games 5, won 1, earned $1001500
 class Autoplay {
  public:

@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 
+#include "engine/json/NumberText.h"
 #include "engine/time/WallClock.h"
+#include "platform/consent/ConsentAnswer.h"
 #include "platform/social/DesktopSocialSdk.h"
 
 namespace velquiz_app {
@@ -21,6 +24,23 @@ std::string parseSize(const std::string& text, WindowSize& out) {
   return {};
 }
 
+// A finite number from `low` to `high`. CLI11's own range checks let "nan" through, and a
+// huge run time would never end.
+CLI::Validator finiteRange(double low, double high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        const auto value = engine::parseDouble(text);
+        if (!value || !std::isfinite(*value) || *value < low || *value > high)
+          return "expected a number from " + engine::formatNumber(low) + " to " + engine::formatNumber(high) +
+                 ", not '" + text + "'";
+        return {};
+      },
+      "NUMBER in [" + engine::formatNumber(low) + " - " + engine::formatNumber(high) + "]");
+}
+
+// A week of game time: more is a mistake, not a test run.
+constexpr double kMaxRunSeconds = 7 * 24 * 3600;
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
@@ -28,7 +48,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_flag("--headless", out.headless,
                "Run without a window: simulated clock at 60 frames per second, silent audio, software renderer");
   app.add_option("--run-for", out.runFor, "Quit after this many seconds (simulated when headless)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(finiteRange(0.0, kMaxRunSeconds));
   app.add_option("--data-dir", out.dataDir, "Folder for saved game data and preferences");
   app.add_option("--assets", out.assetsDir, "Folder of the game's assets (scenes, banks, translations)");
   app.add_option("--settings", out.settingsFile, "Build settings file (hosts, identifiers, salts)");
@@ -39,7 +59,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
       ->capture_default_str();
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to this file before quitting");
   app.add_option("--script", out.script,
-                 "Run a UI script (wait, frames, click, tap, key, focus, screenshot, expect-active, "
+                 "Run a UI script (wait, frames, click, tap, key, focus, pause, screenshot, expect-active, "
                  "expect-inactive, expect-text) on the simulated clock, then quit; a failed step exits with 1 and its "
                  "line number");
   app.add_option_function<std::string>(
@@ -53,7 +73,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "the statistics panel; on the simulated clock, then quit")
       ->check(CLI::Range(1, 1000000));
   app.add_option("--bot-accuracy", out.botAccuracy, "Chance that the --autoplay bot answers correctly, 0 to 1")
-      ->check(CLI::Range(0.0, 1.0))
+      ->check(finiteRange(0.0, 1.0))
       ->capture_default_str();
   app.add_option("--now", out.now,
                  "Start the wall clock here, such as 2027-01-05T23:59:00Z (or +03:00 for a local zone); it then "
@@ -72,6 +92,20 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "Ads profile (JSON) over the \"adSdk\" settings of the simulated ad SDK, such as "
                  "assets/ads/flaky.json");
   app.add_option("--ads-trace", out.adsTrace, "Write one JSON line per ad request and ad event to this file");
+  app.add_option("--bot-hints", out.botHints,
+                 "Chance that the --autoplay bot uses a hint still available, per question and hint, 0 to 1")
+      ->check(finiteRange(0.0, 1.0))
+      ->capture_default_str();
+  app.add_option("--consent", out.consent,
+                 "Answer the consent plugin for the user: ads=yes|no,analytics=yes|no[,after=SECONDS]; or never "
+                 "(it never answers) or fail (every question fails)")
+      ->check([](const std::string& text) {
+        std::string error;
+        return platform::consent::ParseConsentAnswer(text, &error) ? std::string() : error;
+      });
+  app.add_option("--analytics-log", out.analyticsLog,
+                 "File the analytics stand-ins append their delivered events to (default: analytics.jsonl in the "
+                 "data folder)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -26,12 +26,15 @@ struct CommandLine {
   std::optional<std::string> script;
   std::optional<int> autoplay;
   double botAccuracy = 0.8;
+  std::optional<std::string> consent;
+  std::optional<std::string> analyticsLog;
   // The wall clock's start (ISO 8601 with Z or an offset); it then follows the run's clock.
   std::optional<std::string> now;
   // How the social login answers without its dialog: ok, cancel or fail.
   std::optional<std::string> socialLogin;
   std::optional<std::string> adsProfile;
   std::optional<std::string> adsTrace;
+  double botHints = 0.3;
   WindowSize size;
   std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
 };

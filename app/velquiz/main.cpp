@@ -12,6 +12,7 @@
 #include "app/velquiz/CommandLine.h"
 #include "app/velquiz/EngagementSetup.h"
 #include "app/velquiz/ServersSetup.h"
+#include "app/velquiz/ServicesSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
@@ -94,7 +95,7 @@ int runScene(const velquiz_app::CommandLine& options, engine::World& world, engi
     }
   }
   if (code == kOk && options.autoplay) {
-    velquiz_app::Autoplay bot(ui, {*options.autoplay, options.botAccuracy, options.seed}, stdout);
+    velquiz_app::Autoplay bot(ui, {*options.autoplay, options.botAccuracy, options.botHints, options.seed}, stdout);
     if (auto failure = bot.run()) {
       std::fprintf(stderr, "velquiz: autoplay: %s\n", failure->c_str());
       code = kAutoplayStuck;
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
   velquiz_app::CommandLine options;
   if (auto exitCode = velquiz_app::ParseCommandLine(argc, argv, options)) return *exitCode;
   if (!applyOverrides(options)) return kCannotStart;
+  velquiz_app::SetUpServices(options);
   engine::Screen::setSize(options.size.width, options.size.height);
   return options.headless ? runHeadless(options) : runWindow(options);
 }

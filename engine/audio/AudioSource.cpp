@@ -12,7 +12,7 @@
 
 namespace engine {
 
-VELQUIZ_REGISTER_COMPONENT(AudioSource, "AudioSource")
+ENGINE_REGISTER_COMPONENT(AudioSource, "AudioSource")
 
 AudioSource::AudioSource() = default;
 AudioSource::~AudioSource() = default;

@@ -11,18 +11,65 @@
 
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
 namespace {
+
+// SDL_mixer is opened when a mixer is first asked for, so that headless runs (always silent)
+// never load it and the many codec libraries it depends on.
+// Function pointers only (trivially destructible), so they stay usable by whatever is torn down
+// last at exit; the library itself is never unloaded.
+struct MixerLibrary {
+  bool loaded = false;
+  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Volume) Volume = nullptr;
+  decltype(&::Mix_Playing) Playing = nullptr;
+
+  bool load(std::string* error) {
+    if (loaded) return true;
+    static SharedLibrary opened;
+    if (!opened.isOpen() && !opened.open({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, error)) return false;
+    OpenAudio = opened.function<decltype(OpenAudio)>("Mix_OpenAudio");
+    CloseAudio = opened.function<decltype(CloseAudio)>("Mix_CloseAudio");
+    QuerySpec = opened.function<decltype(QuerySpec)>("Mix_QuerySpec");
+    AllocateChannels = opened.function<decltype(AllocateChannels)>("Mix_AllocateChannels");
+    QuickLoad_RAW = opened.function<decltype(QuickLoad_RAW)>("Mix_QuickLoad_RAW");
+    FreeChunk = opened.function<decltype(FreeChunk)>("Mix_FreeChunk");
+    PlayChannelTimed = opened.function<decltype(PlayChannelTimed)>("Mix_PlayChannelTimed");
+    HaltChannel = opened.function<decltype(HaltChannel)>("Mix_HaltChannel");
+    Volume = opened.function<decltype(Volume)>("Mix_Volume");
+    Playing = opened.function<decltype(Playing)>("Mix_Playing");
+    if (!OpenAudio || !CloseAudio || !QuerySpec || !AllocateChannels || !QuickLoad_RAW || !FreeChunk ||
+        !PlayChannelTimed || !HaltChannel || !Volume || !Playing) {
+      if (error) *error = "SDL_mixer lacks a function this program uses";
+      return false;
+    }
+    loaded = true;
+    return true;
+  }
+};
+
+MixerLibrary& mixer() {
+  static MixerLibrary instance;
+  return instance;
+}
 
 // Samples in the device format, and the mixer chunk that plays them without a copy.
 class DeviceSound {
  public:
   DeviceSound(AudioClipPtr clip, std::vector<Uint8> pcm) : clip_(std::move(clip)), pcm_(std::move(pcm)) {
-    chunk_ = Mix_QuickLoad_RAW(pcm_.data(), static_cast<Uint32>(pcm_.size()));
+    chunk_ = mixer().QuickLoad_RAW(pcm_.data(), static_cast<Uint32>(pcm_.size()));
   }
   ~DeviceSound() {
-    if (chunk_) Mix_FreeChunk(chunk_);
+    if (chunk_) mixer().FreeChunk(chunk_);
   }
   DeviceSound(const DeviceSound&) = delete;
   DeviceSound& operator=(const DeviceSound&) = delete;
@@ -52,9 +99,9 @@ struct SdlMixerAudioBackend::Device {
   std::map<const AudioClip*, std::shared_ptr<const DeviceSound>> converted;
 
   ~Device() {
-    Mix_HaltChannel(-1);
+    mixer().HaltChannel(-1);
     converted.clear();
-    Mix_CloseAudio();
+    mixer().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -63,7 +110,7 @@ struct SdlMixerAudioBackend::Device {
     const auto index = static_cast<int>(free - channelInUse.begin());
     if (free == channelInUse.end()) {
       channelInUse.push_back(true);
-      Mix_AllocateChannels(static_cast<int>(channelInUse.size()));
+      mixer().AllocateChannels(static_cast<int>(channelInUse.size()));
     } else {
       *free = true;
     }
@@ -71,7 +118,7 @@ struct SdlMixerAudioBackend::Device {
   }
 
   void releaseChannel(int channel) {
-    Mix_HaltChannel(channel);
+    mixer().HaltChannel(channel);
     channelInUse[static_cast<std::size_t>(channel)] = false;
   }
 
@@ -130,14 +177,14 @@ class MixerVoice final : public AudioVoice {
   MixerVoice& operator=(const MixerVoice&) = delete;
 
   void play(AudioClipPtr clip, float volume, float speed, bool loop) override {
-    Mix_HaltChannel(channel_);
+    mixer().HaltChannel(channel_);
     sound_ = clip ? device_->soundFor(clip, speed) : nullptr;
     if (!sound_) return;
     speed_ = speed;
     loop_ = loop;
-    Mix_Volume(channel_, toMixerVolume(volume));
-    if (Mix_PlayChannel(channel_, sound_->chunk(), loop ? -1 : 0) < 0) {
-      Log::warning("Audio: clip " + clip->name() + " can't be played: " + Mix_GetError());
+    mixer().Volume(channel_, toMixerVolume(volume));
+    if (mixer().PlayChannelTimed(channel_, sound_->chunk(), loop ? -1 : 0, -1) < 0) {
+      Log::warning("Audio: clip " + clip->name() + " can't be played: " + SDL_GetError());
       sound_.reset();
       return;
     }
@@ -145,14 +192,14 @@ class MixerVoice final : public AudioVoice {
   }
 
   void stop() override {
-    Mix_HaltChannel(channel_);
+    mixer().HaltChannel(channel_);
     sound_.reset();
   }
 
-  void setVolume(float volume) override { Mix_Volume(channel_, toMixerVolume(volume)); }
+  void setVolume(float volume) override { mixer().Volume(channel_, toMixerVolume(volume)); }
 
   bool isPlaying() override {
-    if (sound_ && Mix_Playing(channel_) == 0) sound_.reset();
+    if (sound_ && mixer().Playing(channel_) == 0) sound_.reset();
     return sound_ != nullptr;
   }
 
@@ -178,18 +225,19 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(std::shared_ptr<Device> device) : dev
 
 std::shared_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string* error) {
   if (auto live = openBackend().lock()) return live;
+  if (!mixer().load(error)) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    if (error) *error = Mix_GetError();
+  if (mixer().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   auto device = std::make_shared<Device>();
-  Mix_QuerySpec(&device->frequency, &device->format, &device->channels);
-  Mix_AllocateChannels(0);
+  mixer().QuerySpec(&device->frequency, &device->format, &device->channels);
+  mixer().AllocateChannels(0);
   auto backend = std::make_shared<SdlMixerAudioBackend>(std::move(device));
   openBackend() = backend;
   return backend;

@@ -109,6 +109,7 @@ std::optional<WavData> decodeWav(std::span<const std::byte> bytes, std::string* 
   out.channels = f.channels;
   const std::size_t count = data.size() / static_cast<std::size_t>(f.blockAlign) * static_cast<std::size_t>(f.channels);
   out.samples.resize(count);
+  if (count == 0) return out;  // an empty data chunk: no buffers to copy between
   if (f.bits == 16 && std::endian::native == std::endian::little) {
     std::memcpy(out.samples.data(), data.data(), count * sizeof(std::int16_t));
   } else {

@@ -15,13 +15,20 @@ using SubscriptionToken = std::uint64_t;
 // A multicast event. The subscriber list is an immutable snapshot behind an atomic pointer,
 // replaced by compare-and-swap, so subscribing and unsubscribing are safe from any thread and
 // an invocation always runs over a consistent list (changes made by subscribers during an
-// invocation take effect from the next one).
+// invocation take effect from the next one). The list lives in state shared with the
+// connections, which hold it weakly: a connection that outlives its event does nothing.
 template <typename... Args>
 class Event {
+  struct Entry;
+  using List = std::vector<Entry>;
+  struct Shared {
+    std::atomic<std::shared_ptr<const List>> list{std::make_shared<const List>()};
+  };
+
  public:
   using Handler = std::function<void(Args...)>;
 
-  Event() : list_(std::make_shared<const List>()) {}
+  Event() : shared_(std::make_shared<Shared>()) {}
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
@@ -33,38 +40,45 @@ class Event {
     return token;
   }
 
-  void unsubscribe(SubscriptionToken token) {
-    update([&](List& list) { std::erase_if(list, [token](const Entry& e) { return e.token == token; }); });
-  }
+  void unsubscribe(SubscriptionToken token) { unsubscribe(*shared_, token); }
 
   void clear() {
     update([](List& list) { list.clear(); });
   }
 
-  bool hasSubscribers() const { return !list_.load()->empty(); }
-  std::size_t subscriberCount() const { return list_.load()->size(); }
+  bool hasSubscribers() const { return !shared_->list.load()->empty(); }
+  std::size_t subscriberCount() const { return shared_->list.load()->size(); }
 
   // Calls every subscriber in subscription order.
   void invoke(Args... args) const {
-    const auto snapshot = list_.load();
+    const auto snapshot = shared_->list.load();
     for (const auto& entry : *snapshot) (*entry.handler)(args...);
   }
 
  private:
+  friend class ScopedConnection;
+
   struct Entry {
     SubscriptionToken token;
     std::shared_ptr<Handler> handler;
   };
-  using List = std::vector<Entry>;
+
+  static void unsubscribe(Shared& shared, SubscriptionToken token) {
+    update(shared, [&](List& list) { std::erase_if(list, [token](const Entry& e) { return e.token == token; }); });
+  }
 
   template <typename Change>
   void update(Change change) {
-    std::shared_ptr<const List> current = list_.load();
+    update(*shared_, std::move(change));
+  }
+  template <typename Change>
+  static void update(Shared& shared, Change change) {
+    std::shared_ptr<const List> current = shared.list.load();
     for (;;) {
       auto next = std::make_shared<List>(*current);
       change(*next);
       std::shared_ptr<const List> desired = std::move(next);
-      if (list_.compare_exchange_weak(current, desired)) return;
+      if (shared.list.compare_exchange_weak(current, desired)) return;
     }
   }
 
@@ -73,16 +87,19 @@ class Event {
     return counter;
   }
 
-  std::atomic<std::shared_ptr<const List>> list_;
+  std::shared_ptr<Shared> shared_;
 };
 
-// Unsubscribes when it goes out of scope (or is reset). Movable, not copyable.
+// Unsubscribes when it goes out of scope (or is reset); nothing when the event is gone already.
+// Movable, not copyable.
 class ScopedConnection {
  public:
   ScopedConnection() = default;
   template <typename... Args>
   ScopedConnection(Event<Args...>& event, SubscriptionToken token)
-      : disconnect_([&event, token] { event.unsubscribe(token); }) {}
+      : disconnect_([weak = std::weak_ptr(event.shared_), token] {
+          if (auto shared = weak.lock()) Event<Args...>::unsubscribe(*shared, token);
+        }) {}
   ScopedConnection(ScopedConnection&& other) noexcept : disconnect_(std::exchange(other.disconnect_, {})) {}
   ScopedConnection& operator=(ScopedConnection&& other) noexcept {
     if (this != &other) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/input/KeyCode.h"
-#include "engine/render/Vector.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/input/KeyCode.h"
-#include "engine/render/Vector.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 

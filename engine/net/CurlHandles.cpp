@@ -1,5 +1,6 @@
 #include "engine/net/CurlHandles.h"
 
+#include <cctype>
 #include <mutex>
 #include <string>
 
@@ -24,9 +25,19 @@ void appendCurlHeader(CurlSlistPtr& list, const char* line) {
   list.reset(grown);
 }
 
+const char* RedirectProtocolsFor(std::string_view url) {
+  constexpr std::string_view https = "https:";
+  const bool secure = url.size() >= https.size() &&
+                      std::equal(https.begin(), https.end(), url.begin(),
+                                 [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  return secure ? "https" : "http,https";
+}
+
 void setTransferBasics(CURL* handle, const std::string& url, char* errorBuffer, long maxRedirects) {
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(url));
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -28,10 +29,15 @@ using CurlSlistPtr = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 CurlEasyPtr makeCurlEasy();
 // The setting naming the CA file that TLS peers are checked against ("": the system store).
 inline constexpr const char* kCaFileSetting = "caFile";
-// What every transfer of ours sets: the address, no signals, redirects followed (at most
-// `maxRedirects`), TLS peer and host verified (never turned off), errors written into `errorBuffer`
-// (CURL_ERROR_SIZE bytes, alive for the whole transfer).
+// What every transfer of ours sets: the address, no signals, HTTP and HTTPS only, redirects
+// followed (at most `maxRedirects`, see RedirectProtocolsFor), TLS peer and host verified (never
+// turned off), errors written into `errorBuffer` (CURL_ERROR_SIZE bytes, alive for the whole
+// transfer).
 void setTransferBasics(CURL* handle, const std::string& url, char* errorBuffer, long maxRedirects = 8);
+
+// The schemes a redirect from `url` may go to: from HTTPS only HTTPS (no downgrade to plain
+// HTTP), from anything else HTTP or HTTPS.
+const char* RedirectProtocolsFor(std::string_view url);
 
 // Appends one "Name: value" line, keeping ownership in `list`.
 void appendCurlHeader(CurlSlistPtr& list, const char* line);

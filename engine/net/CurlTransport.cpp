@@ -5,44 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/ResponseLimit.h"
+
 namespace engine {
-namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\r\n";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 struct CurlTransport::Transfer {
   WebTransferId id = 0;
   CurlEasyPtr easy;
   CurlSlistPtr requestHeaders;
-  std::string body;
+  CappedBody body;
   WebHeaders headers;
   std::string statusLine;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-
-  static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
-  }
 
   // Called once per header line of every response, redirects and interim answers included;
   // only the final response's fields are kept.
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& self = *static_cast<Transfer*>(user);
-    const std::string_view line = trim(std::string_view(data, size * count));
-    if (line.starts_with("HTTP/")) {
-      self.headers.clear();
-      self.statusLine = line;
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-      self.headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
-    }
+    readHeaderLine(std::string_view(data, size * count), self.headers, self.statusLine);
     return size * count;
   }
 };
@@ -68,8 +48,7 @@ WebTransferId CurlTransport::start(const WebRequest& request) {
   }
   CURL* easy = transfer->easy.get();
   setTransferBasics(easy, request.url, transfer->errorBuffer, 32L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  transfer->body.attach(easy);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
@@ -122,11 +101,10 @@ std::vector<WebTransferCompletion> CurlTransport::poll() {
 
     WebRequestResult result;
     if (code != CURLE_OK) {
-      result = WebRequestResult::connectionError(transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer
-                                                                                 : curl_easy_strerror(code));
+      result = WebRequestResult::connectionError(transfer.body.failureText(code, transfer.errorBuffer));
       result.responseCode = responseCode;
     } else {
-      result = WebRequestResult::response(responseCode, std::move(transfer.body), std::move(transfer.headers),
+      result = WebRequestResult::response(responseCode, std::move(transfer.body.bytes), std::move(transfer.headers),
                                           transfer.statusLine);
     }
     const WebTransferId id = transfer.id;

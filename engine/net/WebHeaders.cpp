@@ -17,6 +17,28 @@ std::optional<std::string> findHeader(const WebHeaders& headers, std::string_vie
   return std::nullopt;
 }
 
+namespace {
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view space = " \t\r\n";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(space);
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+void readHeaderLine(std::string_view raw, WebHeaders& headers, std::string& statusLine) {
+  const std::string_view line = trim(raw);
+  if (line.starts_with("HTTP/")) {
+    headers.clear();
+    statusLine = line;
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+  }
+}
+
 void setHeader(WebHeaders& headers, std::string name, std::string value) {
   std::erase_if(headers, [&](const WebHeader& h) { return headerNameEquals(h.first, name); });
   headers.emplace_back(std::move(name), std::move(value));

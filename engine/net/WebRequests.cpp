@@ -1,6 +1,7 @@
 #include "engine/net/WebRequests.h"
 
 #include "engine/net/CurlTransport.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,9 @@ WebTransport& transport() {
   if (!s.transport) s.transport = std::make_unique<CurlTransport>();
   return *s.transport;
 }
+
+// Every world's frame polls the transfers, after its own network step.
+const bool polledEachFrame = (World::addModulePhase(FramePhase::Network, [](World&) { WebRequests::poll(); }), true);
 
 }  // namespace
 

@@ -1,27 +1,4 @@
 #pragma once
 
-#include "engine/render/Affine2.h"
-#include "engine/render/Vector.h"
-
-namespace engine {
-
-// A 3D affine map (3x3 linear part, column-major, plus a translation). Object transforms
-// compose in 3D; drawing uses the orthographic projection onto the x/y plane (toAffine2),
-// which keeps a flat picture tilted about x or y looking foreshortened.
-struct Affine3 {
-  // m[column][row]
-  float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  Vector3 t;
-
-  static Affine3 identity() { return {}; }
-  // Translation, then rotation by Euler angles in degrees (z first, then x, then y), then scale:
-  // the order in which the engine this mirrors applies them.
-  static Affine3 trs(Vector3 position, Vector3 eulerDegrees, Vector3 scale);
-
-  Vector3 apply(Vector3 p) const;
-  Vector3 applyLinear(Vector3 v) const;
-  Affine3 operator*(const Affine3& o) const;
-  Affine2 toAffine2() const { return {m[0][0], m[0][1], m[1][0], m[1][1], t.x, t.y}; }
-};
-
-}  // namespace engine
+// Moved to engine/math; kept so that older includes still build.
+#include "engine/math/Affine3.h"

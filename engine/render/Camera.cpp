@@ -8,7 +8,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Camera, "Camera")
+ENGINE_REGISTER_COMPONENT(engine::Camera, "Camera")
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Affine2.h"
+#include "engine/math/Affine2.h"
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/render/Affine2.h"
+#include "engine/math/Affine2.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Color.h"
-#include "engine/render/Rect.h"
 #include "engine/render/Shape.h"
 
 namespace engine {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/render/Affine2.h"
+#include "engine/math/Affine2.h"
+#include "engine/math/Rect.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Rect.h"
 
 namespace engine {
 

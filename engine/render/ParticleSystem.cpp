@@ -8,7 +8,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/time/Time.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::ParticleSystem, "ParticleSystem")
+ENGINE_REGISTER_COMPONENT(engine::ParticleSystem, "ParticleSystem")
 
 namespace engine {
 namespace {

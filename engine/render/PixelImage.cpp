@@ -6,11 +6,41 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
 namespace {
+
+// SDL_image (and the image codecs it depends on) is opened at the first PNG read or write, so
+// runs that never take a screenshot never load it. Function pointers only: trivially
+// destructible, and the library is never unloaded.
+struct ImageLibrary {
+  bool loaded = false;
+  decltype(&::IMG_Load) Load = nullptr;
+  decltype(&::IMG_SavePNG) SavePNG = nullptr;
+
+  bool load(std::string* error) {
+    if (loaded) return true;
+    static SharedLibrary opened;
+    if (!opened.isOpen() && !opened.open({"libSDL2_image-2.0.so.0", "libSDL2_image.so"}, error)) return false;
+    Load = opened.function<decltype(Load)>("IMG_Load");
+    SavePNG = opened.function<decltype(SavePNG)>("IMG_SavePNG");
+    if (!Load || !SavePNG) {
+      if (error) *error = "SDL_image lacks a function this program uses";
+      return false;
+    }
+    loaded = true;
+    return true;
+  }
+};
+
+ImageLibrary& images() {
+  static ImageLibrary instance;
+  return instance;
+}
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -46,15 +76,25 @@ bool PixelImage::savePng(const std::filesystem::path& path) const {
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
   }
-  if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
-    Log::error("Screenshot '" + path.string() + "' not written: " + IMG_GetError());
+  std::string error;
+  if (!images().load(&error)) {
+    Log::error("Screenshot '" + path.string() + "' not written: SDL_image could not be loaded: " + error);
+    return false;
+  }
+  if (images().SavePNG(surface.get(), path.string().c_str()) != 0) {
+    Log::error("Screenshot '" + path.string() + "' not written: " + SDL_GetError());
     return false;
   }
   return true;
 }
 
 std::optional<PixelImage> PixelImage::loadPng(const std::filesystem::path& path) {
-  SurfacePtr loaded(IMG_Load(path.string().c_str()));
+  std::string error;
+  if (!images().load(&error)) {
+    Log::error("Image '" + path.string() + "' not read: SDL_image could not be loaded: " + error);
+    return std::nullopt;
+  }
+  SurfacePtr loaded(images().Load(path.string().c_str()));
   if (!loaded) return std::nullopt;
   SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
   if (!converted) return std::nullopt;

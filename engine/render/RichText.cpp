@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -100,7 +101,7 @@ class Parser {
         char* end = nullptr;
         const std::string number(value);
         const float n = std::strtof(number.c_str(), &end);
-        if (end == number.c_str()) return false;
+        if (end == number.c_str() || !std::isfinite(n)) return false;
         const std::string_view unit(end);
         if (unit == "%") {
           next.sizeScale = n / 100.0f;
@@ -144,7 +145,8 @@ class Parser {
     run.italic = s.italic || italicDepth_ > 0;
     run.color = s.color;
     if (s.alpha) run.color = (s.color ? *s.color : Color::white()).withAlpha(*s.alpha);
-    run.sizeScale = std::max(0.05f, s.sizeScale);
+    // Huge sizes from markup would make every later layout step overflow.
+    run.sizeScale = std::clamp(s.sizeScale, 0.05f, 100.0f);
     runs_.push_back(std::move(run));
   }
 

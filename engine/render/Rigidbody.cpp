@@ -6,8 +6,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Rigidbody, "Rigidbody")
+ENGINE_REGISTER_COMPONENT(engine::Rigidbody, "Rigidbody")
 
 namespace engine {
 namespace {
@@ -16,6 +17,17 @@ Vector3& gravityValue() {
   static Vector3 g{0.0f, -9.81f, 0.0f};
   return g;
 }
+
+// The enabled bodies of every world, in the order they were enabled.
+std::vector<Rigidbody*>& enabledBodies() {
+  static std::vector<Rigidbody*> bodies;
+  return bodies;
+}
+
+// Bodies move in each world's physics step, before the frame is laid out and drawn.
+const bool steppedEachFrame =
+    (World::addModulePhase(FramePhase::Physics, [](World& world) { Rigidbody::StepAll(world, Time::deltaTime()); }),
+     true);
 
 }  // namespace
 
@@ -61,9 +73,17 @@ void Rigidbody::step(float dt) {
   t->Rotate(angularVelocity_ * dt);
 }
 
+void Rigidbody::OnEnable() { enabledBodies().push_back(this); }
+
+void Rigidbody::OnDisable() { std::erase(enabledBodies(), this); }
+
 void Rigidbody::StepAll(World& world, float dt) {
-  for (auto& body : world.FindObjectsOfType<Rigidbody>())
-    if (body && body->isActiveAndEnabled()) body->step(dt);
+  if (enabledBodies().empty()) return;
+  const auto bodies = enabledBodies();  // a body's step may enable or disable others
+  for (Rigidbody* body : bodies)
+    if (std::ranges::find(enabledBodies(), body) != enabledBodies().end() && &body->gameObject().world() == &world &&
+        body->isActiveAndEnabled())
+      body->step(dt);
 }
 
 void Rigidbody::Reflect(FieldVisitor& f) {

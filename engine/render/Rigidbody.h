@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -43,6 +43,8 @@ class Rigidbody : public Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float mass_ = 1.0f;

@@ -1,5 +1,7 @@
 #include "engine/render/Shape.h"
 
+#include <atomic>
+
 #include <map>
 #include <mutex>
 
@@ -122,9 +124,16 @@ const ShapeStyle& SpriteLibrary::get(std::string_view name) {
   return lib.sprites.emplace(key, style).first->second;
 }
 
+namespace {
+std::atomic<std::uint64_t> spriteGeneration{1};
+}  // namespace
+
+std::uint64_t SpriteLibrary::generation() { return spriteGeneration.load(std::memory_order_acquire); }
+
 void SpriteLibrary::define(std::string name, ShapeStyle style) {
   Library& lib = library();
   std::lock_guard lock(lib.mutex);
+  spriteGeneration.fetch_add(1, std::memory_order_acq_rel);
   if (lib.sprites.empty()) addBuiltIns(lib.sprites);
   lib.sprites[std::move(name)] = style;
 }
@@ -132,6 +141,7 @@ void SpriteLibrary::define(std::string name, ShapeStyle style) {
 void SpriteLibrary::reset() {
   Library& lib = library();
   std::lock_guard lock(lib.mutex);
+  spriteGeneration.fetch_add(1, std::memory_order_acq_rel);
   lib.sprites.clear();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,8 @@ class SpriteLibrary {
   // Registers or replaces a sprite (tests, generated looks).
   static void define(std::string name, ShapeStyle style);
   static void reset();
+  // Counts definitions and resets: a style looked up under the same count is still current.
+  static std::uint64_t generation();
 };
 
 }  // namespace engine

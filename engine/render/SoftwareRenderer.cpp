@@ -3,7 +3,8 @@
 namespace engine {
 
 void SoftwareRenderer::present(const DrawList& frame) {
-  last_ = frame;
+  // Most frames repeat the last one: comparing costs less than copying (no allocation).
+  if (!hasFrame_ || !(frame == last_)) last_ = frame;
   hasFrame_ = true;
   ++frames_;
 }

@@ -4,7 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::SpriteRenderer, "SpriteRenderer")
+ENGINE_REGISTER_COMPONENT(engine::SpriteRenderer, "SpriteRenderer")
 
 namespace engine {
 

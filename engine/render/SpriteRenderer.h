@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/math/Vector.h"
 #include "engine/render/Color.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/Vector.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

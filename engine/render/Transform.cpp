@@ -4,17 +4,17 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Transform, "Transform")
+ENGINE_REGISTER_COMPONENT(engine::Transform, "Transform")
 
 namespace engine {
 
 Transform* TransformOf(const GameObject& object) {
   for (const auto& c : object.components())
-    if (auto* t = dynamic_cast<Transform*>(c.get()); t && !c->destroyed()) return t;
+    if (auto* t = component_cast<Transform>(c.get()); t && !c->destroyed()) return t;
   return nullptr;
 }
 
-Affine3 Transform::localMatrix() const { return Affine3::trs(localPosition_, localEulerAngles_, localScale_); }
+Affine3 Transform::localMatrix() const { return matrix_.get(localPosition_, localEulerAngles_, localScale_); }
 
 Affine3 Transform::localToWorld() const {
   Affine3 m = localMatrix();

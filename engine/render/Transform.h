@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/Affine3.h"
-#include "engine/render/Vector.h"
+#include "engine/math/Affine3.h"
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -36,6 +36,7 @@ class Transform : public Component {
   Vector3 localPosition_;
   Vector3 localEulerAngles_;
   Vector3 localScale_ = Vector3::one();
+  mutable TrsCache matrix_;
 };
 
 // The transform on an object, if it has one (a RectTransform counts).

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
+#include "engine/routines/RoutineTask.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -14,10 +13,24 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-9;
 
-RoutineWait makeWait(RoutineWait::Kind kind, double target = 0.0, std::function<bool()> predicate = {}) {
+// The frame clock a task's waits read: the one its runner was given, else the current world's.
+struct FrameClock {
+  const TimeState* state;
+  int frameCount() const { return state ? state->frameCount : Time::frameCount(); }
+  double time() const { return state ? state->time : Time::timeAsDouble(); }
+  double unscaledTime() const {
+    return state ? static_cast<double>(static_cast<float>(state->unscaledTime))
+                 : static_cast<double>(Time::unscaledTime());
+  }
+};
+
+FrameClock clockOf(const RoutineTask* task) { return {task ? task->time : nullptr}; }
+
+RoutineWait makeWait(const FrameClock& clock, RoutineWait::Kind kind, double target = 0.0,
+                     std::function<bool()> predicate = {}) {
   RoutineWait wait;
   wait.kind = kind;
-  wait.sinceFrame = Time::frameCount();
+  wait.sinceFrame = clock.frameCount();
   wait.target = target;
   wait.predicate = std::move(predicate);
   return wait;
@@ -76,19 +89,21 @@ void Routine::promise_type::WaitAwaiter::await_suspend(Handle self) {
 }
 
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
-  return {makeWait(RoutineWait::Kind::NextFrame)};
+  return {makeWait(clockOf(task), RoutineWait::Kind::NextFrame)};
 }
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitForSeconds w) {
-  return {makeWait(RoutineWait::Kind::ScaledSeconds, Time::timeAsDouble() + w.seconds)};
+  const FrameClock clock = clockOf(task);
+  return {makeWait(clock, RoutineWait::Kind::ScaledSeconds, clock.time() + w.seconds)};
 }
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-  return {makeWait(RoutineWait::Kind::RealSeconds, static_cast<double>(Time::unscaledTime()) + w.seconds)};
+  const FrameClock clock = clockOf(task);
+  return {makeWait(clock, RoutineWait::Kind::RealSeconds, clock.unscaledTime() + w.seconds)};
 }
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
-  return {makeWait(RoutineWait::Kind::Until, 0.0, std::move(w.predicate))};
+  return {makeWait(clockOf(task), RoutineWait::Kind::Until, 0.0, std::move(w.predicate))};
 }
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitWhile w) {
-  return {makeWait(RoutineWait::Kind::While, 0.0, std::move(w.predicate))};
+  return {makeWait(clockOf(task), RoutineWait::Kind::While, 0.0, std::move(w.predicate))};
 }
 
 Routine::promise_type::NestedAwaiter Routine::promise_type::await_transform(Routine child) {
@@ -106,7 +121,7 @@ std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Hand
   if (childPromise.task) {
     // Already running as a routine of its own: wait for it to end.
     task->leaf = self;
-    task->wait = makeWait(RoutineWait::Kind::Until, 0.0, [frame = child] {
+    task->wait = makeWait(clockOf(task), RoutineWait::Kind::Until, 0.0, [frame = child] {
       const auto& p = frame->promise();
       return p.finished || !p.task || p.task->done || p.task->stopped;
     });
@@ -131,7 +146,7 @@ bool Coroutine::isRunning() const {
   return task && !task->done && !task->stopped;
 }
 
-Coroutine RoutineRunner::start(Routine routine, const std::shared_ptr<Component>& host) {
+Coroutine RoutineRunner::start(Routine routine, const std::shared_ptr<RoutineHost>& host) {
   if (!routine.valid() || routine.finished()) return {};
   auto& promise = routine.frame_->promise();
   if (promise.task) {
@@ -144,6 +159,7 @@ Coroutine RoutineRunner::start(Routine routine, const std::shared_ptr<Component>
   auto task = std::make_shared<RoutineTask>();
   task->top = routine;
   task->host = host;
+  task->time = time_;
   task->leaf = routine.frame_->handle;
   promise.task = task.get();
   tasks_.push_back(task);
@@ -160,7 +176,7 @@ void RoutineRunner::stop(const Routine& routine) {
   if (RoutineTask* task = routine.frame_->promise().task) task->stopped = true;
 }
 
-void RoutineRunner::stopAll(const Component* host) {
+void RoutineRunner::stopAll(const RoutineHost* host) {
   for (auto& task : tasks_) {
     auto owner = task->host.lock();
     if (!owner || owner.get() == host) task->stopped = true;
@@ -176,11 +192,12 @@ void RoutineRunner::resume(const std::shared_ptr<RoutineTask>& task) {
 
 bool RoutineRunner::ready(const RoutineTask& task) const {
   const auto& wait = task.wait;
-  if (Time::frameCount() <= wait.sinceFrame) return false;
+  const FrameClock clock = clockOf(&task);
+  if (clock.frameCount() <= wait.sinceFrame) return false;
   switch (wait.kind) {
     case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::ScaledSeconds: return Time::timeAsDouble() + kTimeEpsilon >= wait.target;
-    case RoutineWait::Kind::RealSeconds: return Time::unscaledTime() + kTimeEpsilon >= wait.target;
+    case RoutineWait::Kind::ScaledSeconds: return clock.time() + kTimeEpsilon >= wait.target;
+    case RoutineWait::Kind::RealSeconds: return clock.unscaledTime() + kTimeEpsilon >= wait.target;
     case RoutineWait::Kind::Until: return wait.predicate && wait.predicate();
     case RoutineWait::Kind::While: return !wait.predicate || !wait.predicate();
     case RoutineWait::Kind::Done: return false;
@@ -195,7 +212,7 @@ void RoutineRunner::step() {
     auto task = tasks_[i];
     if (task->done || task->stopped) continue;
     auto host = task->host.lock();
-    if (!host || host->destroyed() || !host->gameObject().activeInHierarchy()) {
+    if (!host || !host->routinesMayRun()) {
       task->stopped = true;
       continue;
     }

@@ -7,8 +7,15 @@
 
 namespace engine {
 
-class Component;
 struct RoutineTask;
+struct TimeState;
+
+// What hosts routines (a component): they run while it says so and stop for good otherwise.
+class RoutineHost {
+ public:
+  virtual ~RoutineHost() = default;
+  virtual bool routinesMayRun() const = 0;
+};
 
 // What a suspended routine waits for. Every wait lasts at least until the next frame.
 struct RoutineWait {
@@ -119,24 +126,16 @@ class Coroutine {
   std::weak_ptr<RoutineTask> task_;
 };
 
-struct RoutineTask {
-  Routine top;
-  std::weak_ptr<Component> host;
-  std::coroutine_handle<> leaf;  // the innermost suspended routine
-  RoutineWait wait;
-  bool done = false;
-  bool stopped = false;
-  bool executing = false;
-};
-
 // Runs the routines of one world: starts them, resumes each once its wait is over, and drops
 // those that ended, were stopped, or whose host went away.
 class RoutineRunner {
  public:
-  Coroutine start(Routine routine, const std::shared_ptr<Component>& host);
+  // Waits read `time` (the world's frame clock); without one, the current world's.
+  explicit RoutineRunner(const TimeState* time = nullptr) : time_(time) {}
+  Coroutine start(Routine routine, const std::shared_ptr<RoutineHost>& host);
   void stop(const Coroutine& coroutine);
   void stop(const Routine& routine);
-  void stopAll(const Component* host);
+  void stopAll(const RoutineHost* host);
   // Once per frame, after the per-frame steps.
   void step();
   // Drops every routine (world teardown).
@@ -147,6 +146,7 @@ class RoutineRunner {
   void resume(const std::shared_ptr<RoutineTask>& task);
   bool ready(const RoutineTask& task) const;
   void sweep();
+  const TimeState* time_;
   std::vector<std::shared_ptr<RoutineTask>> tasks_;
 };
 

@@ -1,10 +1,21 @@
 #include "engine/scene/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+int detail::componentTypeSlot(const std::type_info& type) {
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, int> slots;
+  std::lock_guard lock(mutex);
+  return slots.try_emplace(std::type_index(type), static_cast<int>(slots.size())).first->second;
+}
 
 Component::~Component() = default;
 
@@ -24,6 +35,8 @@ void Component::setEnabled(bool value) {
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed() && gameObject_ && gameObject_->activeInHierarchy();
 }
+
+bool Component::routinesMayRun() const { return !destroyed() && gameObject_ && gameObject_->activeInHierarchy(); }
 
 Coroutine Component::StartCoroutine(Routine routine) {
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed()) {

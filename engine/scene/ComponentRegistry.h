@@ -33,10 +33,12 @@ struct ComponentRegistration {
 
 }  // namespace engine
 
-#define VELQUIZ_CONCAT_INNER(a, b) a##b
-#define VELQUIZ_CONCAT(a, b) VELQUIZ_CONCAT_INNER(a, b)
-// Registers a component class under its simple name; place it in the class's .cpp file.
-#define VELQUIZ_REGISTER_COMPONENT(Type, Name)                                                        \
-  namespace {                                                                                         \
-  const ::engine::ComponentRegistration<Type> VELQUIZ_CONCAT(componentRegistration_, __LINE__){Name}; \
+#define ENGINE_CONCAT_INNER(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
+// Registers a component class under its simple name; place it in the class's .cpp file. The
+// only way components are registered: the libraries holding them are linked whole
+// (WHOLE_ARCHIVE in CMake), so no registration is dropped.
+#define ENGINE_REGISTER_COMPONENT(Type, Name)                                                        \
+  namespace {                                                                                        \
+  const ::engine::ComponentRegistration<Type> ENGINE_CONCAT(componentRegistration_, __LINE__){Name}; \
   }

@@ -10,17 +10,18 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  if (template_ || destroyed()) return false;
-  for (const GameObject* go = this; go; go = go->parent_)
-    if (!go->activeSelf_) return false;
-  return true;
+void GameObject::refreshActive() {
+  const bool active = !template_ && !destroyed() && activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  activeInHierarchy_ = active;
+  for (const auto& child : children_) child->refreshActive();
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   const bool wasActive = activeInHierarchy();
   activeSelf_ = value;
+  refreshActive();
+  world_->sceneChanged();
   deliverActivationChange(wasActive);
 }
 
@@ -63,6 +64,8 @@ void GameObject::setParent(GameObject* newParent) {
   } else {
     world_->attachRoot(self);
   }
+  refreshActive();
+  world_->sceneChanged();
   deliverActivationChange(wasActive);
 }
 
@@ -93,13 +96,10 @@ std::string GameObject::path() const {
 
 void GameObject::addComponent(const std::shared_ptr<Component>& component) {
   component->gameObject_ = this;
+  component->typeSlot();
   components_.push_back(component);
+  world_->sceneChanged();
   if (live_ && activeInHierarchy()) world_->awakeAndEnable(*component);
-}
-
-void GameObject::setTemplateRecursive(bool value) {
-  template_ = value;
-  for (auto& child : children_) child->setTemplateRecursive(value);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentCast.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ class GameObject final : public Object, public std::enable_shared_from_this<Game
   void setName(std::string name) { name_ = std::move(name); }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
 
   // Kept across scene loads (set on the root of the object's tree).
@@ -54,14 +55,28 @@ class GameObject final : public Object, public std::enable_shared_from_this<Game
   template <typename T>
   Ref<T> GetComponent() const {
     for (const auto& c : components_)
-      if (auto typed = std::dynamic_pointer_cast<T>(c); typed && !c->destroyed()) return Ref<T>(typed);
+      if (T* typed = component_cast<T>(c.get()); typed && !c->destroyed()) return Ref<T>(std::shared_ptr<T>(c, typed));
     return {};
+  }
+  // The first component of type T that is enabled and not destroyed, or null; no handle made.
+  template <typename T>
+  T* enabledComponent() const {
+    for (const auto& c : components_)
+      if (T* typed = component_cast<T>(c.get()); typed && c->enabled() && !c->destroyed()) return typed;
+    return nullptr;
+  }
+  template <typename T>
+  bool hasComponent() const {
+    for (const auto& c : components_)
+      if (component_cast<T>(c.get()) && !c->destroyed()) return true;
+    return false;
   }
   template <typename T>
   std::vector<Ref<T>> GetComponents() const {
     std::vector<Ref<T>> out;
     for (const auto& c : components_)
-      if (auto typed = std::dynamic_pointer_cast<T>(c); typed && !c->destroyed()) out.emplace_back(typed);
+      if (T* typed = component_cast<T>(c.get()); typed && !c->destroyed())
+        out.emplace_back(std::shared_ptr<T>(c, typed));
     return out;
   }
   template <typename T>
@@ -100,13 +115,16 @@ class GameObject final : public Object, public std::enable_shared_from_this<Game
     for (auto& found : GetComponents<T>()) out.push_back(found);
     for (const auto& child : children_) child->collectInChildren<T>(out, includeInactive);
   }
-  void setTemplateRecursive(bool value);
+  // Recomputes the cached activeInHierarchy of this object and its descendants.
+  void refreshActive();
   // Runs the enable or disable steps when activeInHierarchy changed from `wasActive`.
   void deliverActivationChange(bool wasActive);
 
   World* world_;
   std::string name_;
   bool activeSelf_ = true;
+  // Kept current by every change of the active flag, parent, template flag or destruction.
+  bool activeInHierarchy_ = false;
   bool persistent_ = false;
   bool template_ = false;
   // False while a file or a clone is being built: lifecycle steps wait until it is complete.

@@ -5,6 +5,24 @@
 #include "engine/scene/World.h"
 
 namespace engine {
+namespace {
+
+// A value of a stored object: the fallback when absent, and when of the wrong type (with a
+// warning naming where), so that a damaged file loads what it can instead of aborting.
+template <typename T>
+T valueOr(const nlohmann::json& definition, const char* key, T fallback, const std::string& where) {
+  const auto it = definition.find(key);
+  if (it == definition.end()) return fallback;
+  const bool fits = std::is_same_v<T, bool> ? it->is_boolean() : it->is_string();
+  if (!fits) {
+    Log::warning("Field '" + std::string(key) + "' of " + where + " has the wrong type (" + it->type_name() +
+                 "): ignored");
+    return fallback;
+  }
+  return it->get<T>();
+}
+
+}  // namespace
 
 std::shared_ptr<GameObject> SceneBuilder::build(const nlohmann::json& definition, GameObject* parent) {
   auto object = buildNode(definition, parent);
@@ -28,8 +46,9 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
     def = std::move(expanded);
   }
 
-  auto object = world_.makeObject(def.value("name", std::string("GameObject")));
-  object->activeSelf_ = def.value("active", true);
+  const std::string where = parent ? "an object under '" + parent->path() + "'" : std::string("a scene object");
+  auto object = world_.makeObject(valueOr(def, "name", std::string("GameObject"), where));
+  object->activeSelf_ = valueOr(def, "active", true, "'" + object->path() + "'");
   object->template_ = asTemplate_;
   if (auto id = def.find("__id"); id != def.end() && id->is_number_integer())
     byOriginalId_[id->get<int>()] = object.get();
@@ -37,17 +56,24 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
     object->parent_ = parent;
     parent->children_.push_back(object);
   }
+  object->refreshActive();
+  world_.sceneChanged();
 
   if (auto comps = def.find("components"); comps != def.end() && comps->is_array()) {
     for (const auto& entry : *comps) {
-      const std::string type = entry.value("type", std::string());
+      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+        Log::error("Component on '" + object->path() + "' has no type name: " + entry.dump());
+        continue;
+      }
+      const std::string type = entry["type"].get<std::string>();
       auto component = ComponentRegistry::create(type);
       if (!component) {
         Log::error("Unknown component type '" + type + "' on '" + object->path() + "'");
         continue;
       }
       component->gameObject_ = object.get();
-      component->enabled_ = entry.value("enabled", true);
+      component->typeSlot();
+      component->enabled_ = valueOr(entry, "enabled", true, type + " on '" + object->path() + "'");
       object->components_.push_back(component);
       pending_.emplace_back(component, entry.value("fields", nlohmann::json::object()));
     }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,8 +17,9 @@
 
 namespace engine {
 
-// Work the frame loop runs besides the components: input, web request polling, rendering.
-enum class FramePhase { Input, Network, Render };
+// Work the frame loop runs besides the components: input, web request polling, physics,
+// rendering. See stepFrame for where each runs.
+enum class FramePhase { Input, Network, Physics, Render };
 
 // The running scene: its objects, the frame loop, time, routines and app signals.
 // One world is current at a time; Time, searches and routines refer to it.
@@ -44,24 +46,19 @@ class World {
 
   // ---- searches
   // First component of type T on an active object of the scene.
+  // Answered from a per-type list kept until the scene next changes.
   template <typename T>
   Ref<T> FindObjectOfType() const {
-    Ref<T> found;
-    visitScene([&](GameObject& go) {
-      if (!go.activeInHierarchy()) return true;
-      found = go.GetComponent<T>();
-      return !found;
-    });
-    return found;
+    const auto& found = componentsOfType(typeKey<T>(), [](Component& c) { return component_cast<T>(&c) != nullptr; });
+    if (found.empty()) return {};
+    return Ref<T>(std::shared_ptr<T>(found.front(), component_cast<T>(found.front().get())));
   }
   template <typename T>
   std::vector<Ref<T>> FindObjectsOfType() const {
+    const auto& found = componentsOfType(typeKey<T>(), [](Component& c) { return component_cast<T>(&c) != nullptr; });
     std::vector<Ref<T>> out;
-    visitScene([&](GameObject& go) {
-      if (go.activeInHierarchy())
-        for (auto& c : go.GetComponents<T>()) out.push_back(c);
-      return true;
-    });
+    out.reserve(found.size());
+    for (const auto& c : found) out.emplace_back(std::shared_ptr<T>(c, component_cast<T>(c.get())));
     return out;
   }
   // Every loaded component of type T: inactive objects and templates included.
@@ -108,6 +105,9 @@ class World {
   Clock& clock() { return *clock_; }
   RoutineRunner& routines() { return routines_; }
   void addFrameHook(FramePhase phase, std::function<void()> hook);
+  // Work of an engine module for every world, run after the world's own hooks of its phase
+  // (web request polling, physics). Register once, from the module.
+  static void addModulePhase(FramePhase phase, void (*step)(World&));
 
   // ---- app signals
   void sendApplicationFocus(bool hasFocus);
@@ -126,15 +126,38 @@ class World {
   // Called when a world is torn down: static state of singletons and caches resets here.
   static void addTeardownHook(std::function<void()> hook);
 
-  // Internal lifecycle steps, used by GameObject.
+ private:
+  // Counts every change of the scene's structure or of what is active in it.
+  void sceneChanged() { ++sceneVersion_; }
+
+  friend class GameObject;
+  friend class Component;
+  friend class SceneBuilder;
+
+  using ComponentList = std::vector<std::shared_ptr<Component>>;
+  // Components of the active objects in hierarchy order, rebuilt only after the scene changed.
+  struct LiveLists {
+    unsigned long long version = ~0ull;
+    std::shared_ptr<const ComponentList> all, updating, lateUpdating;
+  };
+  struct TypeQuery {
+    unsigned long long version = ~0ull;
+    ComponentList found;
+  };
+
+  template <typename T>
+  static const void* typeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  const ComponentList& componentsOfType(const void* key, bool (*matches)(Component&)) const;
+  const LiveLists& liveLists() const;
+
+  // Lifecycle steps (GameObject and Component call them when flags change).
   void activate(GameObject& root);
   void deactivate(GameObject& root);
   void awakeAndEnable(Component& component);
   void disable(Component& component);
-
- private:
-  friend class GameObject;
-  friend class SceneBuilder;
 
   void visitScene(const std::function<bool(GameObject&)>& visitor) const;
   void visitTemplates(const std::function<bool(GameObject&)>& visitor) const;
@@ -143,25 +166,30 @@ class World {
   void detachRoot(GameObject& object);
   void runStarts();
   void runUpdates(bool late);
-  void runHooks(FramePhase phase);
+  void runPhase(FramePhase phase);
   void deliverPostedMessages();
   void processDestroyQueue();
   void destroyNow(GameObject& object);
   void destroyNow(Component& component);
   void destroyAll();
-  std::vector<std::shared_ptr<Component>> liveComponents() const;
+  std::shared_ptr<const ComponentList> liveComponents() const { return liveLists().all; }
 
   std::unique_ptr<Clock> clock_;
   double lastClock_ = 0.0;
   double fixedFrameDelta_ = 1.0 / 60.0;
   TimeState time_;
-  RoutineRunner routines_;
+  RoutineRunner routines_{&time_};
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<std::shared_ptr<GameObject>> templates_;
   std::vector<std::pair<std::string, std::shared_ptr<GameObject>>> prefabCache_;
   std::vector<std::weak_ptr<GameObject>> destroyObjects_;
   std::vector<std::weak_ptr<Component>> destroyComponents_;
-  std::vector<std::pair<FramePhase, std::function<void()>>> hooks_;
+  std::vector<std::pair<FramePhase, std::shared_ptr<std::function<void()>>>> hooks_;
+  unsigned long long sceneVersion_ = 0;
+  mutable LiveLists live_;
+  mutable std::unordered_map<const void*, TypeQuery> typeQueries_;
+  // Components awoken but not yet started: the start pass looks only while there are any.
+  int unstarted_ = 0;
   std::mutex postedMutex_;
   struct PostedMessage {
     std::string objectName, operation, argument;
@@ -171,6 +199,7 @@ class World {
   bool quitRequested_ = false;
   bool tornDown_ = false;
   World* previous_ = nullptr;
+  TimeState* previousTime_ = nullptr;
 };
 
 }  // namespace engine

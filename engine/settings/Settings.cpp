@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -17,6 +18,8 @@ struct State {
   std::mutex mutex;
   std::optional<std::filesystem::path> path;
   std::optional<nlohmann::json> document;
+  // Keys already warned about, so that a setting read every frame warns once per load.
+  std::set<std::string, std::less<>> warned;
 };
 
 State& state() {
@@ -29,6 +32,7 @@ std::filesystem::path effectivePath(const State& s) { return s.path ? *s.path : 
 bool loadLocked(State& s) {
   const auto file = effectivePath(s);
   s.document = nlohmann::json::object();
+  s.warned.clear();
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     Log::error("Settings: can't read " + file.string());
@@ -64,11 +68,27 @@ const nlohmann::json* findLocked(State& s, std::string_view key) {
   return it == doc.end() ? nullptr : &*it;
 }
 
-template <class F>
-auto withValue(std::string_view key, F&& read) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return read(findLocked(s, key));
+// Reads a value through `read`, which returns nullopt when the value is not of its type: then
+// the default is used and the key named in a warning (a typo in the file should not pass
+// unnoticed).
+template <class T, class F>
+T withValue(std::string_view key, const char* expected, T defaultValue, F&& read) {
+  std::string warning;
+  T result = defaultValue;
+  {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    const nlohmann::json* value = findLocked(s, key);
+    if (!value) return defaultValue;
+    if (std::optional<T> read_ = read(*value)) {
+      result = std::move(*read_);
+    } else if (s.warned.emplace(key).second) {
+      warning = "Settings: \"" + std::string(key) + "\" should be " + expected + ", not " + value->dump() +
+                "; using the default";
+    }
+  }
+  if (!warning.empty()) Log::warning(warning);
+  return result;
 }
 
 }  // namespace
@@ -93,38 +113,52 @@ bool Settings::reload() {
 }
 
 std::string Settings::getString(std::string_view key, std::string_view defaultValue) {
-  return withValue(key, [&](const nlohmann::json* v) {
-    return v && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
-  });
+  return withValue<std::string>(key, "a text", std::string(defaultValue),
+                                [](const nlohmann::json& v) -> std::optional<std::string> {
+                                  if (v.is_string()) return v.get<std::string>();
+                                  return std::nullopt;
+                                });
 }
 
 int Settings::getInt(std::string_view key, int defaultValue) {
-  return withValue(key, [&](const nlohmann::json* v) {
-    if (v && v->is_number_unsigned()) {
-      const auto n = v->get<std::uint64_t>();
-      if (std::in_range<int>(n)) return static_cast<int>(n);
-    } else if (v && v->is_number_integer()) {
-      const auto n = v->get<std::int64_t>();
-      if (std::in_range<int>(n)) return static_cast<int>(n);
-    }
-    return defaultValue;
-  });
+  return withValue<int>(key, "a whole number in the range of int", defaultValue,
+                        [](const nlohmann::json& v) -> std::optional<int> {
+                          if (v.is_number_unsigned()) {
+                            const auto n = v.get<std::uint64_t>();
+                            if (std::in_range<int>(n)) return static_cast<int>(n);
+                          } else if (v.is_number_integer()) {
+                            const auto n = v.get<std::int64_t>();
+                            if (std::in_range<int>(n)) return static_cast<int>(n);
+                          }
+                          return std::nullopt;
+                        });
 }
 
 double Settings::getDouble(std::string_view key, double defaultValue) {
-  return withValue(key, [&](const nlohmann::json* v) { return v && v->is_number() ? v->get<double>() : defaultValue; });
+  return withValue<double>(key, "a number", defaultValue, [](const nlohmann::json& v) -> std::optional<double> {
+    if (v.is_number()) return v.get<double>();
+    return std::nullopt;
+  });
 }
 
 bool Settings::getBool(std::string_view key, bool defaultValue) {
-  return withValue(key, [&](const nlohmann::json* v) { return v && v->is_boolean() ? v->get<bool>() : defaultValue; });
+  return withValue<bool>(key, "true or false", defaultValue, [](const nlohmann::json& v) -> std::optional<bool> {
+    if (v.is_boolean()) return v.get<bool>();
+    return std::nullopt;
+  });
 }
 
 bool Settings::has(std::string_view key) {
-  return withValue(key, [](const nlohmann::json* v) { return v != nullptr; });
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  return findLocked(s, key) != nullptr;
 }
 
 nlohmann::json Settings::get(std::string_view key) {
-  return withValue(key, [](const nlohmann::json* v) { return v ? *v : nlohmann::json(); });
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  const nlohmann::json* v = findLocked(s, key);
+  return v ? *v : nlohmann::json();
 }
 
 nlohmann::json Settings::raw() {

@@ -12,7 +12,8 @@ namespace engine {
 // Loaded on first use; by default from "settings.json" in the resources root.
 // Keys are top-level names, or JSON pointers ("/ads/fillRate") for nested values.
 // A missing or invalid file is logged once and reads as empty, so every getter gives
-// its default. A value of the wrong type also gives the default.
+// its default. A value of the wrong type also gives the default, with a warning naming the key
+// (once per key until the file is read again).
 class Settings {
  public:
   static void setPath(std::filesystem::path path);

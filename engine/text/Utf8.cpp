@@ -97,4 +97,49 @@ std::string Utf8ToLower(std::string_view text) {
   return out;
 }
 
+std::string ToValidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const unsigned char lead = at(pos);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++pos;
+      continue;
+    }
+    // Length of the sequence and the range its second byte must fall in (that range rules
+    // out overlong forms, surrogates and values past U+10FFFF).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    }
+    std::size_t good = 1;  // bytes of the sequence seen to be right so far
+    if (length != 0) {
+      for (; good < length && pos + good < bytes.size(); ++good) {
+        const unsigned char next = at(pos + good);
+        if (next < low || next > high) break;
+        low = 0x80, high = 0xBF;
+      }
+    }
+    if (length != 0 && good == length) {
+      out.append(bytes.substr(pos, length));
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    pos += good;
+  }
+  return out;
+}
+
 }  // namespace engine

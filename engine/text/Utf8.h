@@ -18,6 +18,10 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // sequence yields U+FFFD and advances by one byte, so every input makes progress.
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 
+// The text with every malformed part replaced by U+FFFD, one per maximal ill-formed
+// subsequence (as the WHATWG decoder and Python's "replace" do); valid UTF-8 is unchanged.
+std::string ToValidUtf8(std::string_view bytes);
+
 // Number of code points (malformed bytes count one each).
 std::size_t Utf8Length(std::string_view text);
 

@@ -105,8 +105,8 @@ bool DateTime::TryParseIso(std::string_view text, DateTime& out) {
   const int n = std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%7d%c", &year, &month, &day, &hour, &minute, &second,
                             &fraction, &zone);
   if (n < 6) return false;
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-      second > 59 || fraction < 0)
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+      minute < 0 || minute > 59 || second < 0 || second > 59 || fraction < 0)
     return false;
   out = DateTime(FromYmdHms(year, month, day, hour, minute, second).Ticks() + fraction);
   return true;

@@ -1,17 +1,18 @@
 #include "engine/time/Time.h"
 
-#include "engine/scene/World.h"
+#include <utility>
 
 namespace engine {
 namespace {
 
-TimeState& state() {
-  static TimeState idle;  // read when no world runs
-  World* world = World::currentOrNull();
-  return world ? world->time() : idle;
-}
+TimeState idle;  // read when no world runs
+TimeState* current = nullptr;
+
+TimeState& state() { return current ? *current : idle; }
 
 }  // namespace
+
+TimeState* Time::setState(TimeState* state) { return std::exchange(current, state); }
 
 float Time::time() { return static_cast<float>(state().time); }
 double Time::timeAsDouble() { return state().time; }

@@ -2,10 +2,16 @@
 
 namespace engine {
 
+struct TimeState;
+
 // Frame time of the running world, read anywhere on the main thread.
 // `time` is scaled game time at the start of the current frame.
 class Time {
  public:
+  // The state read from now on (the current world's); null reads an idle state. Returns the
+  // state read before.
+  static TimeState* setState(TimeState* state);
+
   static float time();
   static double timeAsDouble();
   static float deltaTime();

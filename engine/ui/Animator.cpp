@@ -11,7 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Animator, "Animator")
+ENGINE_REGISTER_COMPONENT(engine::Animator, "Animator")
 
 namespace engine {
 namespace {

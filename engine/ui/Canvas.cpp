@@ -4,9 +4,9 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Canvas, "Canvas")
-VELQUIZ_REGISTER_COMPONENT(engine::GraphicRaycaster, "GraphicRaycaster")
-VELQUIZ_REGISTER_COMPONENT(engine::CanvasGroup, "CanvasGroup")
+ENGINE_REGISTER_COMPONENT(engine::Canvas, "Canvas")
+ENGINE_REGISTER_COMPONENT(engine::GraphicRaycaster, "GraphicRaycaster")
+ENGINE_REGISTER_COMPONENT(engine::CanvasGroup, "CanvasGroup")
 
 namespace engine {
 
@@ -40,8 +40,9 @@ void CanvasGroup::Reflect(FieldVisitor& f) {
 
 bool GroupsAllowInteraction(const GameObject& object) {
   for (const GameObject* go = &object; go; go = go->parent()) {
-    for (const auto& group : go->GetComponents<CanvasGroup>()) {
-      if (!group->enabled()) continue;
+    for (const auto& c : go->components()) {
+      const auto* group = component_cast<CanvasGroup>(c.get());
+      if (!group || group->destroyed() || !group->enabled()) continue;
       if (!group->interactable()) return false;
       if (group->ignoreParentGroups()) return true;
     }

@@ -6,7 +6,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::CanvasScaler, "CanvasScaler")
+ENGINE_REGISTER_COMPONENT(engine::CanvasScaler, "CanvasScaler")
 
 namespace engine {
 

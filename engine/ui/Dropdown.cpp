@@ -12,9 +12,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Dropdown, "Dropdown")
-VELQUIZ_REGISTER_COMPONENT(engine::DropdownItem, "DropdownItem")
-VELQUIZ_REGISTER_COMPONENT(engine::DropdownBlocker, "DropdownBlocker")
+ENGINE_REGISTER_COMPONENT(engine::Dropdown, "Dropdown")
+ENGINE_REGISTER_COMPONENT(engine::DropdownItem, "DropdownItem")
+ENGINE_REGISTER_COMPONENT(engine::DropdownBlocker, "DropdownBlocker")
 
 namespace engine {
 namespace {

@@ -14,7 +14,8 @@ EventSystem::Target EventSystem::targetAt(Vector2 position) const {
   GameObject* hit = frames_.raycast(position);
   for (GameObject* go = hit; go; go = go->parent())
     for (const auto& c : go->components())
-      if (auto* handler = dynamic_cast<PointerHandler*>(c.get()); handler && !c->destroyed() && c->isActiveAndEnabled())
+      if (auto* handler = component_cast<PointerHandler>(c.get());
+          handler && !c->destroyed() && c->isActiveAndEnabled())
         return {c, handler};
   return {};
 }

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/render/Vector.h"
+#include "engine/math/Vector.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace engine {

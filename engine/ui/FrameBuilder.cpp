@@ -19,12 +19,44 @@ namespace {
 
 template <typename T>
 T* enabledComponent(const GameObject& go) {
-  for (const auto& c : go.components())
-    if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->enabled() && !c->destroyed()) return typed;
-  return nullptr;
+  return go.enabledComponent<T>();
 }
 
 constexpr Rect kUnitSquare{-0.5f, -0.5f, 1.0f, 1.0f};
+
+// What a component class means to the layout pass, found once per class.
+enum Role : unsigned {
+  kKnown = 1u << 0,
+  kRectTransform = 1u << 1,
+  kCanvas = 1u << 2,
+  kCanvasGroup = 1u << 3,
+  kLayoutGroup = 1u << 4,
+  kSelectable = 1u << 5,
+  kDrawable = 1u << 6,
+};
+
+unsigned rolesOf(Component& c) {
+  static std::vector<unsigned> bySlot;  // the layout pass runs on the main thread only
+  const auto slot = static_cast<std::size_t>(c.typeSlot());
+  if (slot >= bySlot.size()) bySlot.resize(slot + 1, 0);
+  unsigned& roles = bySlot[slot];
+  if (!roles) {
+    roles = kKnown;
+    if (component_cast<RectTransform>(&c)) roles |= kRectTransform;
+    if (component_cast<Canvas>(&c)) roles |= kCanvas;
+    if (component_cast<CanvasGroup>(&c)) roles |= kCanvasGroup;
+    if (component_cast<LayoutGroup>(&c)) roles |= kLayoutGroup;
+    if (component_cast<Selectable>(&c)) roles |= kSelectable;
+    if (component_cast<Drawable>(&c)) roles |= kDrawable;
+  }
+  return roles;
+}
+
+unsigned rolesOf(const GameObject& go) {
+  unsigned roles = 0;
+  for (const auto& c : go.components()) roles |= rolesOf(*c);
+  return roles;
+}
 
 }  // namespace
 
@@ -34,7 +66,10 @@ void FrameBuilder::build(World& world, ScreenSize size, DrawList& frame) {
   batches_.clear();
   worldItems_.clear();
   hits_.clear();
-  geometry_.clear();
+  // Entries are kept from frame to frame (no allocation per object); the stamp tells which
+  // were laid out by this build.
+  ++build_;
+  if (geometry_.size() > 4096) geometry_.clear();  // objects come and go: forget the stale
   Screen::setSize(size.width, size.height);
 
   const Camera* camera = world.FindObjectOfType<Camera>().get();
@@ -44,9 +79,11 @@ void FrameBuilder::build(World& world, ScreenSize size, DrawList& frame) {
   frame.commands.clear();
   worldToScreen_ = Camera::worldToScreen(camera, size.width, size.height);
 
-  const auto roots = world.roots();
-  for (const auto& root : roots)
+  const auto& roots = world.roots();
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const auto root = roots[i];
     if (!root->destroyed()) visitWorld(*root, Affine3::identity());
+  }
 
   std::stable_sort(worldItems_.begin(), worldItems_.end(),
                    [](const auto& a, const auto& b) { return a.order < b.order; });
@@ -73,23 +110,23 @@ void FrameBuilder::visitWorld(GameObject& go, const Affine3& parent) {
     visitCanvasRoot(go);
     return;
   }
-  if (go.GetComponent<Canvas>()) return;  // a disabled canvas hides all it holds
+  if (go.hasComponent<Canvas>()) return;  // a disabled canvas hides all it holds
   Affine3 world = parent;
   if (const Transform* t = TransformOf(go)) world = parent * t->localMatrix();
   const Affine2 toScreen = worldToScreen_ * world.toAffine2();
-  geometry_[go.GetInstanceID()] = {toScreen, kUnitSquare};
+  geometry_[go.GetInstanceID()] = {{toScreen, kUnitSquare}, build_};
   for (const auto& c : go.components()) {
     if (!c->enabled() || c->destroyed()) continue;
     // UI graphics draw only on a canvas.
-    if (dynamic_cast<Graphic*>(c.get())) continue;
-    if (auto* drawable = dynamic_cast<Drawable*>(c.get())) {
+    if (component_cast<Graphic>(c.get())) continue;
+    if (auto* drawable = component_cast<Drawable>(c.get())) {
       WorldItem item{drawable->sortingOrder(), seq_++, {}};
       drawable->draw({toScreen, kUnitSquare, 1.0f, &item.commands});
       if (!item.commands.empty()) worldItems_.push_back(std::move(item));
     }
   }
-  const auto children = go.children();
-  for (const auto& child : children) visitWorld(*child, world);
+  const auto& children = go.children();
+  for (std::size_t i = 0; i < children.size(); ++i) visitWorld(*children[i], world);
 }
 
 void FrameBuilder::visitCanvasRoot(GameObject& go) {
@@ -109,14 +146,15 @@ void FrameBuilder::visitCanvasRoot(GameObject& go) {
 void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group group, std::size_t batch, bool raycast,
                            bool root) {
   if (!go.activeSelf() || go.destroyed()) return;
+  const unsigned roles = rolesOf(go);
   NodeGeometry g = parent;
-  RectTransform* rt = RectTransformOf(go);
+  RectTransform* rt = roles & kRectTransform ? RectTransformOf(go) : nullptr;
   if (!root && rt) g = {parent.toScreen * rt->localToParent(parent.rect), rt->rectIn(parent.rect)};
   if (rt) rt->setComputed(g.rect, g.toScreen);
-  geometry_[go.GetInstanceID()] = g;
+  geometry_[go.GetInstanceID()] = {g, build_};
 
-  if (!root) {
-    if (!enabledComponent<Canvas>(go) && go.GetComponent<Canvas>()) return;  // hidden with its canvas
+  if (!root && (roles & kCanvas)) {
+    if (!enabledComponent<Canvas>(go) && go.hasComponent<Canvas>()) return;  // hidden with its canvas
     if (Canvas* nested = enabledComponent<Canvas>(go)) {
       // A canvas inside a canvas takes touches through its own raycaster.
       raycast = enabledComponent<GraphicRaycaster>(go) != nullptr;
@@ -125,8 +163,9 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
     }
   }
   for (const auto& c : go.components()) {
+    if (!(roles & kCanvasGroup)) break;
     if (!c->enabled() || c->destroyed()) continue;
-    if (auto* cg = dynamic_cast<CanvasGroup*>(c.get())) {
+    if (auto* cg = component_cast<CanvasGroup>(c.get())) {
       if (cg->ignoreParentGroups()) {
         group = {cg->alpha(), cg->blocksRaycasts()};
       } else {
@@ -136,21 +175,23 @@ void FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
     }
   }
   for (const auto& c : go.components()) {
+    if (!(roles & (kLayoutGroup | kSelectable))) break;
     if (!c->enabled() || c->destroyed()) continue;
-    if (auto* layout = dynamic_cast<LayoutGroup*>(c.get())) layout->arrange(g.rect);
-    if (auto* selectable = dynamic_cast<Selectable*>(c.get())) selectable->applyTransition();
+    if (auto* layout = component_cast<LayoutGroup>(c.get())) layout->arrange(g.rect);
+    if (auto* selectable = component_cast<Selectable>(c.get())) selectable->applyTransition();
   }
   for (const auto& c : go.components()) {
+    if (!(roles & kDrawable)) break;
     if (!c->enabled() || c->destroyed()) continue;
-    auto* drawable = dynamic_cast<Drawable*>(c.get());
+    auto* drawable = component_cast<Drawable>(c.get());
     if (!drawable) continue;
     drawable->draw({g.toScreen, g.rect, group.alpha, &batches_[batch].commands});
-    auto* graphic = dynamic_cast<Graphic*>(drawable);
+    auto* graphic = component_cast<Graphic>(c.get());
     if (graphic && graphic->raycastTarget() && group.blocks && raycast)
       if (auto inverse = g.toScreen.inverse()) batches_[batch].hits.push_back({go.weak_from_this(), *inverse, g.rect});
   }
-  const auto children = go.children();
-  for (const auto& child : children) visitUi(*child, g, group, batch, raycast, false);
+  const auto& children = go.children();
+  for (std::size_t i = 0; i < children.size(); ++i) visitUi(*children[i], g, group, batch, raycast, false);
 }
 
 GameObject* FrameBuilder::raycast(Vector2 screenPoint) const {
@@ -163,7 +204,8 @@ GameObject* FrameBuilder::raycast(Vector2 screenPoint) const {
 }
 
 std::optional<NodeGeometry> FrameBuilder::geometryOf(const GameObject& object) const {
-  if (auto it = geometry_.find(object.GetInstanceID()); it != geometry_.end()) return it->second;
+  if (auto it = geometry_.find(object.GetInstanceID()); it != geometry_.end() && it->second.build == build_)
+    return it->second.geometry;
   return std::nullopt;
 }
 

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/Affine2.h"
-#include "engine/render/Affine3.h"
+#include "engine/math/Affine2.h"
+#include "engine/math/Affine3.h"
+#include "engine/math/Rect.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Rect.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -72,7 +72,12 @@ class FrameBuilder {
   std::vector<Batch> batches_;
   std::vector<WorldItem> worldItems_;
   std::vector<HitTarget> hits_;
-  std::unordered_map<int, NodeGeometry> geometry_;
+  struct Placed {
+    NodeGeometry geometry;
+    unsigned long long build = 0;
+  };
+  unsigned long long build_ = 0;
+  std::unordered_map<int, Placed> geometry_;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Image, "Image")
+ENGINE_REGISTER_COMPONENT(engine::Image, "Image")
 
 namespace engine {
 
@@ -29,7 +29,11 @@ void Image::draw(const DrawContext& context) {
   shape.toScreen = context.toScreen;
   shape.rect = context.rect;
   shape.color = drawColor(context.alpha);
-  shape.style = shape_ ? *shape_ : SpriteLibrary::get(sprite_);
+  if (!shape_ && (!spriteStyle_ || spriteGeneration_ != SpriteLibrary::generation())) {
+    spriteGeneration_ = SpriteLibrary::generation();
+    spriteStyle_ = &SpriteLibrary::get(sprite_);
+  }
+  shape.style = shape_ ? *shape_ : *spriteStyle_;
   if (preserveAspect_ && shape.rect.width > 0 && shape.rect.height > 0) {
     // Shapes have no native size; keep them square in the middle of the rectangle.
     const float side = std::min(shape.rect.width, shape.rect.height);
@@ -49,6 +53,7 @@ void Image::draw(const DrawContext& context) {
 void Image::Reflect(FieldVisitor& f) {
   Graphic::Reflect(f);
   f("sprite", sprite_);
+  if (f.reading()) spriteStyle_ = nullptr;
   f("type", type_);
   f("fillMethod", fillMethod_);
   f("fillOrigin", fillOrigin_);

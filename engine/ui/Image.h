@@ -20,7 +20,10 @@ class Image : public Graphic {
   enum class Type { Simple, Sliced, Tiled, Filled };
 
   const std::string& sprite() const { return sprite_; }
-  void setSprite(std::string value) { sprite_ = std::move(value); }
+  void setSprite(std::string value) {
+    sprite_ = std::move(value);
+    spriteStyle_ = nullptr;
+  }
   Type type() const { return type_; }
   void setType(Type value) { type_ = value; }
   FillMethod fillMethod() const { return fillMethod_; }
@@ -43,6 +46,10 @@ class Image : public Graphic {
 
  private:
   std::string sprite_;
+  // The library's style for sprite_, looked up at the first draw and kept while the library
+  // is unchanged.
+  const ShapeStyle* spriteStyle_ = nullptr;
+  std::uint64_t spriteGeneration_ = 0;
   Type type_ = Type::Simple;
   FillMethod fillMethod_ = FillMethod::Radial360;
   int fillOrigin_ = 0;

@@ -8,9 +8,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::LayoutElement, "LayoutElement")
-VELQUIZ_REGISTER_COMPONENT(engine::VerticalLayoutGroup, "VerticalLayoutGroup")
-VELQUIZ_REGISTER_COMPONENT(engine::HorizontalLayoutGroup, "HorizontalLayoutGroup")
+ENGINE_REGISTER_COMPONENT(engine::LayoutElement, "LayoutElement")
+ENGINE_REGISTER_COMPONENT(engine::VerticalLayoutGroup, "VerticalLayoutGroup")
+ENGINE_REGISTER_COMPONENT(engine::HorizontalLayoutGroup, "HorizontalLayoutGroup")
 
 namespace engine {
 

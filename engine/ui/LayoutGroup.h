@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/render/Rect.h"
+#include "engine/math/Rect.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Text.h"
 

@@ -6,6 +6,19 @@
 
 namespace engine {
 
+bool CallOperation(GameObject& target, std::string_view operation, std::string_view argument) {
+  if (operation == "SetActive") {
+    // The object's own operation, as scene files bind it to show and hide panels.
+    target.SetActive(argument == "True" || argument == "true" || argument == "1");
+    return true;
+  }
+  bool taken = false;
+  const auto components = target.components();
+  for (const auto& c : components)
+    if (!c->destroyed() && c->receiveMessage(operation, argument)) taken = true;
+  return taken;
+}
+
 void PersistentCalls::reflect(FieldVisitor& f, std::string_view eventName) {
   const std::string name(eventName);
   f(name + "Targets", targets_);
@@ -27,16 +40,7 @@ void PersistentCalls::invoke(const Component& owner, std::string_view dynamicArg
     GameObject* target = i < targets_.size() && targets_[i] ? targets_[i].get() : &owner.gameObject();
     const std::string& fixed = i < arguments_.size() ? arguments_[i] : std::string();
     const std::string_view argument = fixed.empty() ? dynamicArgument : std::string_view(fixed);
-    if (methods_[i] == "SetActive") {
-      // The object's own operation, as scene files bind it to show and hide panels.
-      target->SetActive(argument == "True" || argument == "true" || argument == "1");
-      continue;
-    }
-    bool taken = false;
-    const auto components = target->components();
-    for (const auto& c : components)
-      if (!c->destroyed() && c->receiveMessage(methods_[i], argument)) taken = true;
-    if (!taken)
+    if (!CallOperation(*target, methods_[i], argument))
       Log::warning("'" + owner.gameObject().path() + "': no component on '" + target->path() + "' takes " +
                    methods_[i]);
   }

@@ -18,6 +18,11 @@ class GameObject;
 // <event>Arguments; a missing target is the widget's own object, a missing or empty argument
 // passes the event's value as text ("True"/"False", a number) or nothing. The operation
 // "SetActive" with "True" or "False" shows or hides the target object itself.
+//
+// CallOperation is that delivery for one object: "SetActive" or a component's operation;
+// false when nothing there takes it. Remote scene actions call through it too.
+bool CallOperation(GameObject& target, std::string_view operation, std::string_view argument);
+
 class PersistentCalls {
  public:
   void reflect(FieldVisitor& f, std::string_view eventName);

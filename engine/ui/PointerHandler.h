@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/Rect.h"
-#include "engine/render/Vector.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 

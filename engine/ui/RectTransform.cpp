@@ -4,13 +4,13 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::RectTransform, "RectTransform")
+ENGINE_REGISTER_COMPONENT(engine::RectTransform, "RectTransform")
 
 namespace engine {
 
 RectTransform* RectTransformOf(const GameObject& object) {
   for (const auto& c : object.components())
-    if (auto* t = dynamic_cast<RectTransform*>(c.get()); t && !c->destroyed()) return t;
+    if (auto* t = component_cast<RectTransform>(c.get()); t && !c->destroyed()) return t;
   return nullptr;
 }
 
@@ -53,7 +53,7 @@ Affine2 RectTransform::localToParent(const Rect& parent) const {
   const Vector2 minPoint{parent.x + anchorMin_.x * parent.width, parent.y + anchorMin_.y * parent.height};
   const Vector2 maxPoint{parent.x + anchorMax_.x * parent.width, parent.y + anchorMax_.y * parent.height};
   const Vector2 reference = minPoint + (maxPoint - minPoint).scaled(pivot_);
-  Affine3 turn = Affine3::trs({}, localEulerAngles_, localScale_);
+  const Affine3& turn = turn_.get({}, localEulerAngles_, localScale_);
   Affine2 linear = turn.toAffine2();
   linear.tx = reference.x + anchoredPosition_.x;
   linear.ty = reference.y + anchoredPosition_.y;
@@ -61,7 +61,7 @@ Affine2 RectTransform::localToParent(const Rect& parent) const {
 }
 
 Affine3 RectTransform::localMatrix() const {
-  return Affine3::trs({anchoredPosition_.x, anchoredPosition_.y, localPosition_.z}, localEulerAngles_, localScale_);
+  return matrix_.get({anchoredPosition_.x, anchoredPosition_.y, localPosition_.z}, localEulerAngles_, localScale_);
 }
 
 void RectTransform::Reflect(FieldVisitor& f) {

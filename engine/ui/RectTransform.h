@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/Affine2.h"
-#include "engine/render/Rect.h"
+#include "engine/math/Affine2.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Transform.h"
 
 namespace engine {
@@ -51,6 +51,7 @@ class RectTransform : public Transform {
   void Reflect(FieldVisitor& f) override;
 
  private:
+  mutable TrsCache turn_;
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};

@@ -7,7 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Slider, "Slider")
+ENGINE_REGISTER_COMPONENT(engine::Slider, "Slider")
 
 namespace engine {
 

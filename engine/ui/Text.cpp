@@ -3,7 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 
-VELQUIZ_REGISTER_COMPONENT(engine::Text, "Text")
+ENGINE_REGISTER_COMPONENT(engine::Text, "Text")
 
 namespace engine {
 

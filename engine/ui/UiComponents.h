@@ -2,9 +2,9 @@
 
 namespace engine {
 
-// Registers every engine UI, rendering and physics component by name. Each is registered by
-// its own .cpp as well, but a static library drops object files nothing refers to; the UI
-// runtime calls this so scene files can name them all. Idempotent.
-void RegisterUiComponents();
+// Every engine component registers itself by name with ENGINE_REGISTER_COMPONENT in its own
+// .cpp file, and the engine library is linked whole, so scene files can name them all without
+// any call. Kept, doing nothing, for code that still calls it.
+inline void RegisterUiComponents() {}
 
 }  // namespace engine

@@ -2,13 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/render/Rigidbody.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/scene/World.h"
-#include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FrameBuilder.h"
-#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -51,14 +48,12 @@ struct UiRuntime::State {
   }
 
   void renderStep() {
-    Rigidbody::StepAll(world, Time::deltaTime());
     layout();
     renderer.present(frame);
   }
 };
 
 UiRuntime::UiRuntime(World& world, Renderer& renderer) : state_(std::make_shared<State>(world, renderer)) {
-  RegisterUiComponents();
   // The hooks stay with the world; they do nothing once this runtime is gone.
   std::weak_ptr<State> weak = state_;
   world.addFrameHook(FramePhase::Input, [weak] {

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "engine/input/InputQueue.h"
+#include "engine/math/Vector.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Vector.h"
 
 namespace engine {
 
@@ -17,9 +17,9 @@ class GameObject;
 class World;
 
 // Runs the UI of a world: at each frame's input step it delivers queued pointer and key
-// input (pointers to the widgets, keys to Input); at the render step it moves rigid bodies,
-// lays out every canvas and hands the frame to the renderer. Create one per world, after the
-// world and before the scene runs; it must not outlive the world or the renderer.
+// input (pointers to the widgets, keys to Input); at the render step it lays out every canvas and hands the frame to
+// the renderer. Create one per world, after the world and before the scene runs; it must not outlive the world or the
+// renderer.
 class UiRuntime {
  public:
   UiRuntime(World& world, Renderer& renderer);

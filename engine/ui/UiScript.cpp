@@ -1,12 +1,15 @@
 #include "engine/ui/UiScript.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 #include "engine/input/KeyCode.h"
 #include "engine/json/NumberText.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiRuntime.h"
 
@@ -50,6 +53,27 @@ std::optional<std::string> restArgument(std::string_view rest) {
   return std::string(rest);
 }
 
+// Bounds of what a step may ask for: a day of game time, and taps within a million pixels of
+// the screen. Beyond them a number is a mistake, and converting it would be undefined.
+constexpr double kMaxWaitSeconds = 86400.0;
+constexpr std::int64_t kMaxFrames = 86400 * 60;
+constexpr double kMaxTapPixels = 1e6;
+
+bool inRange(std::optional<double> value, double low, double high) {
+  return value && std::isfinite(*value) && *value >= low && *value <= high;
+}
+
+// Shown: active in the hierarchy and not faded out whole by a canvas group on the way up.
+bool isShown(const GameObject& object) {
+  if (!object.activeInHierarchy()) return false;
+  for (const GameObject* go = &object; go; go = go->parent()) {
+    const auto group = go->GetComponent<CanvasGroup>();
+    if (group && group->enabled() && group->alpha() <= 0.0f) return false;
+    if (group && group->enabled() && group->ignoreParentGroups()) break;
+  }
+  return true;
+}
+
 bool isAncestor(const GameObject* ancestor, const GameObject* object) {
   for (const GameObject* go = object; go; go = go->parent())
     if (go == ancestor) return true;
@@ -81,28 +105,32 @@ ParsedScript ParseUiScript(std::string_view text) {
     };
 
     if (step.verb == "click" || step.verb == "key" || step.verb == "screenshot" || step.verb == "expect-active" ||
-        step.verb == "expect-inactive" || step.verb == "wait" || step.verb == "frames") {
+        step.verb == "expect-inactive" || step.verb == "expect-visible" || step.verb == "wait" ||
+        step.verb == "frames") {
       auto arg = restArgument(rest);
       if (!arg) return fail(step.verb + " needs one argument");
       if (step.verb == "wait") {
         auto seconds = parseDouble(*arg);
-        if (!seconds || *seconds < 0) return fail("wait needs a number of seconds, not '" + *arg + "'");
+        if (!inRange(seconds, 0.0, kMaxWaitSeconds)) return fail("wait needs a number of seconds, not '" + *arg + "'");
       }
       if (step.verb == "frames") {
         auto count = parseInt64(*arg);
-        if (!count || *count < 0) return fail("frames needs a whole number, not '" + *arg + "'");
+        if (!count || *count < 0 || *count > kMaxFrames) return fail("frames needs a whole number, not '" + *arg + "'");
       }
       if (step.verb == "key" && !ParseKeyCode(*arg)) return fail("unknown key '" + *arg + "'");
       step.args.push_back(std::move(*arg));
-    } else if (step.verb == "focus") {
+    } else if (step.verb == "focus" || step.verb == "pause") {
       auto arg = restArgument(rest);
-      if (!arg || (*arg != "off" && *arg != "on")) return fail("focus needs off or on");
+      if (!arg || (*arg != "off" && *arg != "on")) return fail(step.verb + " needs off or on");
       step.args.push_back(std::move(*arg));
     } else if (step.verb == "tap") {
       std::istringstream in{std::string(rest)};
       std::string x, y, extra;
       in >> x >> y >> extra;
       if (!parseDouble(x) || !parseDouble(y) || !extra.empty()) return fail("tap needs two numbers: X Y");
+      if (!inRange(parseDouble(x), -kMaxTapPixels, kMaxTapPixels) ||
+          !inRange(parseDouble(y), -kMaxTapPixels, kMaxTapPixels))
+        return fail("tap needs a point within a million pixels of the screen, not " + x + " " + y);
       step.args = {x, y};
     } else if (step.verb == "expect-text") {
       rest = trim(rest);
@@ -136,6 +164,9 @@ ParsedScript ParseUiScript(std::string_view text) {
 GameObject* UiScriptRunner::find(const std::string& path) const { return ui_.world().findByPath(path); }
 
 std::optional<ScriptFailure> UiScriptRunner::run(const std::vector<ScriptStep>& steps) {
+  // The scene's first frame (its start step) runs before the first step, so that a tap or a
+  // key is not undone by the state the start step sets up.
+  if (ui_.world().time().frameCount == 0 && !ui_.world().quitRequested()) ui_.world().advanceFrames(1);
   for (const auto& step : steps) {
     if (ui_.world().quitRequested()) return ScriptFailure{step.line, "the game quit before this step"};
     if (auto failure = runStep(step)) return failure;
@@ -144,12 +175,16 @@ std::optional<ScriptFailure> UiScriptRunner::run(const std::vector<ScriptStep>& 
 }
 
 std::optional<ScriptFailure> UiScriptRunner::runFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return ScriptFailure{0, "cannot read script " + path.string()};
   std::ifstream in(path, std::ios::binary);
-  if (!in) return ScriptFailure{0, "cannot read script " + path.string()};
   std::ostringstream text;
-  text << in.rdbuf();
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) return ScriptFailure{0, "cannot read script " + path.string()};
   const ParsedScript parsed = ParseUiScript(text.str());
   if (parsed.error) return parsed.error;
+  // A script that asks for nothing is a mistake (a wrong file, an emptied one), not a pass.
+  if (parsed.steps.empty()) return ScriptFailure{0, "script " + path.string() + " has no steps"};
   return run(parsed.steps);
 }
 
@@ -159,7 +194,7 @@ std::optional<ScriptFailure> UiScriptRunner::runStep(const ScriptStep& step) {
   if (step.verb == "wait") {
     world.advance(*parseDouble(step.args[0]));
   } else if (step.verb == "frames") {
-    world.advanceFrames(static_cast<int>(*parseInt64(step.args[0])));
+    world.advanceFrames(static_cast<int>(*parseInt64(step.args[0])));  // bounded when parsed
   } else if (step.verb == "click") {
     return click(step);
   } else if (step.verb == "tap") {
@@ -170,6 +205,8 @@ std::optional<ScriptFailure> UiScriptRunner::runStep(const ScriptStep& step) {
     world.advanceFrames(1);
   } else if (step.verb == "focus") {
     world.sendApplicationFocus(step.args[0] == "on");
+  } else if (step.verb == "pause") {
+    world.sendApplicationPause(step.args[0] == "on");
   } else if (step.verb == "screenshot") {
     if (!ui_.saveScreenshot(step.args[0])) return failure("screenshot " + step.args[0] + " could not be written");
   } else if (step.verb == "expect-active") {
@@ -179,6 +216,11 @@ std::optional<ScriptFailure> UiScriptRunner::runStep(const ScriptStep& step) {
   } else if (step.verb == "expect-inactive") {
     GameObject* go = find(step.args[0]);
     if (go && go->activeInHierarchy()) return failure("expect-inactive " + step.args[0] + ": the object is active");
+  } else if (step.verb == "expect-visible") {
+    GameObject* go = find(step.args[0]);
+    if (!go) return failure("expect-visible " + step.args[0] + ": no such object");
+    if (!go->activeInHierarchy()) return failure("expect-visible " + step.args[0] + ": the object is inactive");
+    if (!isShown(*go)) return failure("expect-visible " + step.args[0] + ": the object is faded out (alpha 0)");
   } else if (step.verb == "expect-text") {
     return expectText(step);
   } else {
@@ -210,6 +252,9 @@ std::optional<ScriptFailure> UiScriptRunner::expectText(const ScriptStep& step) 
   if (!go) return ScriptFailure{step.line, "expect-text " + path + ": no such object"};
   const TextGraphic* text = FindText(*go);
   if (!text) return ScriptFailure{step.line, "expect-text " + path + ": the object shows no text"};
+  if (!isShown(*go) || !isShown(text->gameObject()))
+    return ScriptFailure{step.line,
+                         "expect-text " + path + ": the object is hidden (its text is \"" + text->text() + "\")"};
   if (text->text() != expected)
     return ScriptFailure{
         step.line, "expect-text " + path + ": expected \"" + expected + "\" but it shows \"" + text->text() + "\""};

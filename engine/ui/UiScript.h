@@ -19,13 +19,18 @@ class UiRuntime;
 //   key NAME                press and release a key (Escape, Return, A, ...)
 //   screenshot FILE         write the current frame as PNG
 //   focus off | focus on    the app loses or regains focus (sent at once)
+//   pause on | pause off    the app is paused (sent to the background) or resumed (at once)
 //   expect-active PATH      fails unless the object exists and is active in the hierarchy
 //   expect-inactive PATH    fails when the object exists and is active
+//   expect-visible PATH     fails unless the object is active and not faded out (alpha 0)
 //   expect-text PATH TEXT   fails unless the object's text (or its first text child's) is TEXT
+//                           and it is shown (a hidden object fails, naming its text)
 // Blank lines and lines starting with '#' are skipped. Single-argument steps take the rest of
 // the line, spaces included; in expect-text a PATH with spaces is written in double quotes,
 // and TEXT is the rest of the line (in double quotes for leading or trailing spaces; \" \\ \n
 // escapes inside quotes). A tap or key is delivered in the next frame, which the step runs.
+// Numbers are checked when parsed: wait 0 to 86400 seconds, frames 0 to 5184000, tap points
+// within a million pixels. The scene's first frame runs before the first step.
 struct ScriptStep {
   int line = 0;
   std::string verb;

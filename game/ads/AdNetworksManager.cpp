@@ -15,7 +15,7 @@
 #include "game/ads/Placements.h"
 #include "game/dialogs/MobileNativePopupsController.h"
 
-VELQUIZ_REGISTER_COMPONENT(AdNetworks::AdNetworksManager, "AdNetworksManager")
+ENGINE_REGISTER_COMPONENT(AdNetworks::AdNetworksManager, "AdNetworksManager")
 
 namespace AdNetworks {
 namespace {

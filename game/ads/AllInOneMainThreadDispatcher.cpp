@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
-VELQUIZ_REGISTER_COMPONENT(AdNetworks::AllInOneMainThreadDispatcher, "AllInOneMainThreadDispatcher")
+ENGINE_REGISTER_COMPONENT(AdNetworks::AllInOneMainThreadDispatcher, "AllInOneMainThreadDispatcher")
 
 namespace AdNetworks {
 

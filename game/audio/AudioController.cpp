@@ -8,7 +8,7 @@
 
 namespace Velquiz {
 
-VELQUIZ_REGISTER_COMPONENT(AudioController, "AudioController")
+ENGINE_REGISTER_COMPONENT(AudioController, "AudioController")
 
 namespace {
 

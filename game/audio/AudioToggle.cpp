@@ -7,7 +7,7 @@
 
 namespace Velquiz {
 
-VELQUIZ_REGISTER_COMPONENT(AudioToggle, "AudioToggle")
+ENGINE_REGISTER_COMPONENT(AudioToggle, "AudioToggle")
 
 void AudioToggle::Reflect(engine::FieldVisitor& fields) { fields("type", type); }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -13,7 +14,7 @@
 #include "game/foundation/Extensions.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::GameplayController, "GameplayController")
+ENGINE_REGISTER_COMPONENT(Velquiz::GameplayController, "GameplayController")
 
 namespace Velquiz {
 namespace {
@@ -36,9 +37,12 @@ std::string decodeCurrency(std::string_view code) {
   if (first == std::string::npos) return {};
   const auto last = rest.find_last_not_of(" \t\r\n");
   rest = rest.substr(first, last - first + 1);
-  if (rest.empty() || rest.size() > 4) return {};
   for (char c : rest)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+  // The number counts, not how it is written: "020AC" is 0x20AC. Beyond four digits after
+  // the leading zeros it is no UTF-16 unit.
+  rest.erase(0, std::min(rest.find_first_not_of('0'), rest.size() - 1));
+  if (rest.size() > 4) return {};
   const auto unit = static_cast<char32_t>(std::strtoul(rest.c_str(), nullptr, 16));
   // One UTF-16 unit: a lone surrogate is not a character.
   if (!engine::IsScalarValue(unit)) return {};
@@ -52,24 +56,13 @@ std::string decodeCurrency(std::string_view code) {
 void GameplayController::Reflect(engine::FieldVisitor& fields) { fields("_levelParameter", _levelParameter); }
 
 void GameplayController::Start() {
-  auto self = selfRef<GameplayController>();
-  subscriptions_.add(GameplayLinks::answerItemClicked(), [self](bool isCorrect) {
-    if (self) self->Answer(isCorrect);
-  });
-  subscriptions_.add(Level::onLevelCompleted, [self] {
-    if (self) self->OnLevelCompleted();
-  });
-  subscriptions_.add(Level::onQuestionChanged, [self](const QuestionItem& question) {
-    if (self) self->OnQuestionChanged(question);
-  });
+  subscriptions_.add(GameplayLinks::answerItemClicked(), weakly(&GameplayController::Answer));
+  subscriptions_.add(Level::onLevelCompleted, weakly(&GameplayController::OnLevelCompleted));
+  subscriptions_.add(Level::onQuestionChanged, weakly(&GameplayController::OnQuestionChanged));
   PlayMusicCurrent();
   setState(State::MENU);
   if (auto* chance = GameplayLinks::get(GameplayLinks::oneMoreChance()))
-    chance->setCallbacks(
-        [self] {
-          if (self) self->Revive();
-        },
-        {});
+    chance->setCallbacks(weakly(&GameplayController::Revive), {});
   if (auto* remote = FirebaseRemoteConfigController::instance())
     remote->AddDefault(std::string(CURRENCY_SYMBOL_STRING), _levelParameter.currencySymbol);
 }
@@ -106,20 +99,10 @@ std::string GameplayController::currencySymbol() const {
 
 void GameplayController::LetsPlay() {
   playMusic("letsplay", true);
-  auto self = selfRef<GameplayController>();
-  Coroutines::ActionDelayed(
-      [self] {
-        if (self) self->PlayMusicCurrent();
-      },
-      clipLength("letsplay") - 0.25f);
+  Coroutines::ActionDelayed(weakly(&GameplayController::PlayMusicCurrent), clipLength("letsplay") - 0.25f);
 }
 
-void GameplayController::NextFrameMusic() {
-  auto self = selfRef<GameplayController>();
-  Coroutines::ActionDelayed([self] {
-    if (self) self->PlayMusicCurrent();
-  });
-}
+void GameplayController::NextFrameMusic() { Coroutines::ActionDelayed(weakly(&GameplayController::PlayMusicCurrent)); }
 
 void GameplayController::ChangeState(State newState) {
   if (newState == state_) return;
@@ -195,12 +178,7 @@ void GameplayController::Answer(bool isCorrect) {
   playerStats_.AddAnswer(isCorrect);
   if (!isCorrect) {
     playMusic("answer_wrong", false);
-    auto self = selfRef<GameplayController>();
-    Coroutines::ActionDelayed(
-        [self] {
-          if (self) self->OnLevelFail();
-        },
-        clipLength("answer_wrong") + 0.1f);
+    Coroutines::ActionDelayed(weakly(&GameplayController::OnLevelFail), clipLength("answer_wrong") + 0.1f);
     return;
   }
   isWaitNextLevel_ = true;
@@ -243,13 +221,8 @@ void GameplayController::OnLevelCompleted() {
 void GameplayController::OnLevelFail() {
   playMusic("break", false);
   engine::Log::log("Level failed!");
-  auto self = selfRef<GameplayController>();
-  auto onChance = [self] {
-    if (self) self->Revive();
-  };
-  auto onFail = [self] {
-    if (self) self->ChangeState(State::GAME_OVER);
-  };
+  auto onChance = weakly(&GameplayController::Revive);
+  auto onFail = std::bind_front(weakly(&GameplayController::ChangeState), State::GAME_OVER);
   if (auto* chance = GameplayLinks::get(GameplayLinks::oneMoreChance())) {
     chance->Activate(onChance, onFail);
   } else {

@@ -10,7 +10,7 @@
 #include "game/ads/IRewardedVideoFacade.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::OneMoreChanceController, "OneMoreChanceController")
+ENGINE_REGISTER_COMPONENT(Velquiz::OneMoreChanceController, "OneMoreChanceController")
 
 namespace Velquiz {
 namespace {
@@ -55,9 +55,7 @@ void OneMoreChanceController::Start() {
   remote_ = remote->selfRef<FirebaseRemoteConfigController>();
   remote_->AddDefault(std::string(CONTINUE_PER_ROUND_KEY),
                       _isInfiniteChances ? std::to_string(INFINITE_FROM) : std::to_string(_chancesPerTry));
-  remoteToken_ = remote_->onUpdated().subscribe([self = selfRef<OneMoreChanceController>()] {
-    if (self) self->OnRemoteUpdated();
-  });
+  remoteToken_ = remote_->onUpdated().subscribe(weakly(&OneMoreChanceController::OnRemoteUpdated));
 }
 
 void OneMoreChanceController::OnDestroy() {
@@ -143,9 +141,7 @@ void OneMoreChanceController::ChanceUse() {
     ChanceFail();
     return;
   }
-  ads->ShowRewardedVideo([self = selfRef<OneMoreChanceController>()](bool isRewarded) {
-    if (self) self->OnRewardedVideo(isRewarded);
-  });
+  ads->ShowRewardedVideo(weakly(&OneMoreChanceController::OnRewardedVideo));
 }
 
 void OneMoreChanceController::OnRewardedVideo(bool isRewarded) {

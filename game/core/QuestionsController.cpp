@@ -11,7 +11,7 @@
 #include "engine/scene/Fields.h"
 #include "game/core/JsonBankFastReader.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::QuestionsController, "QuestionsController")
+ENGINE_REGISTER_COMPONENT(Velquiz::QuestionsController, "QuestionsController")
 
 namespace Velquiz {
 namespace {

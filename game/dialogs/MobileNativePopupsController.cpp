@@ -9,7 +9,7 @@
 #include "engine/settings/Settings.h"
 #include "engine/time/Time.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::MobileNativePopupsController, "MobileNativePopupsController")
+ENGINE_REGISTER_COMPONENT(Velquiz::MobileNativePopupsController, "MobileNativePopupsController")
 
 namespace Velquiz {
 namespace {
@@ -71,9 +71,9 @@ void MobileNativePopupsController::ShowRate(std::string title, std::string messa
 }
 
 std::function<void()> MobileNativePopupsController::Closing(std::function<void()> callback) {
-  return [self = selfRef<MobileNativePopupsController>(), callback = std::move(callback)] {
+  return [hide = weakly(&MobileNativePopupsController::OnHide_), callback = std::move(callback)] {
     if (callback) callback();
-    if (self) self->OnHide_();
+    hide();
   };
 }
 
@@ -93,18 +93,15 @@ void MobileNativePopupsController::EnqueueMessage(std::function<void()> a) {
 void MobileNativePopupsController::OnHide_() {
   timeShow_ = engine::Time::time();
   WaitExecute(
-      [self = selfRef<MobileNativePopupsController>()] {
+      [check = weakly(&MobileNativePopupsController::CheckQueue)] {
         isShowingNow_ = false;
-        if (self) self->CheckQueue();
+        check();
       },
       TIME_DELAY);
 }
 
 void MobileNativePopupsController::CheckQueue() {
-  auto self = selfRef<MobileNativePopupsController>();
-  auto again = [self] {
-    if (self) self->CheckQueue();
-  };
+  auto again = weakly(&MobileNativePopupsController::CheckQueue);
   if (isShowingNow_) {
     WaitExecute(again, TIME_DELAY);
     return;
@@ -135,11 +132,7 @@ engine::Routine MobileNativePopupsController::Waiting(std::function<void()> a, f
 void MobileNativePopupsController::Show_(AlertRequest p) {
   PreloaderShow();
   NativePopups::current().ShowAlert(std::move(p));
-  WaitExecute(
-      [self = selfRef<MobileNativePopupsController>()] {
-        if (self) self->OnPreloaderTimeOut();
-      },
-      3.0f);
+  WaitExecute(weakly(&MobileNativePopupsController::OnPreloaderTimeOut), 3.0f);
 }
 
 void MobileNativePopupsController::PreloaderShow() { NativePopups::current().ShowPreloader("Title", "Message"); }

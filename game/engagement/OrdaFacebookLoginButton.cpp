@@ -10,7 +10,7 @@
 
 namespace Velquiz {
 
-VELQUIZ_REGISTER_COMPONENT(OrdaFacebookLoginButton, "OrdaFacebookLoginButton")
+ENGINE_REGISTER_COMPONENT(OrdaFacebookLoginButton, "OrdaFacebookLoginButton")
 
 void OrdaFacebookLoginButton::Reflect(engine::FieldVisitor& fields) {
   fields("remoteStateDefault", remoteStateDefault);

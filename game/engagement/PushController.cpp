@@ -7,7 +7,7 @@
 
 namespace Velquiz {
 
-VELQUIZ_REGISTER_COMPONENT(PushController, "PushController")
+ENGINE_REGISTER_COMPONENT(PushController, "PushController")
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace Velquiz {
 
-VELQUIZ_REGISTER_COMPONENT(RateUsPopupController, "RateUsPopupController")
+ENGINE_REGISTER_COMPONENT(RateUsPopupController, "RateUsPopupController")
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 namespace Velquiz {
 
-VELQUIZ_REGISTER_COMPONENT(RateUsStateTrigger, "RateUsStateTrigger")
+ENGINE_REGISTER_COMPONENT(RateUsStateTrigger, "RateUsStateTrigger")
 
 void RateUsStateTrigger::Reflect(engine::FieldVisitor& fields) {
   fields("_states", _states);

@@ -10,8 +10,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Random.h"
+#include "engine/math/Vector.h"
 #include "engine/render/Color.h"
-#include "engine/render/Vector.h"
 
 namespace engine {
 class GameObject;

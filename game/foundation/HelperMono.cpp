@@ -2,4 +2,4 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::HelperMono, "HelperMono")
+ENGINE_REGISTER_COMPONENT(Velquiz::HelperMono, "HelperMono")

@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 
-VELQUIZ_REGISTER_COMPONENT(NimbLocalization::ImageUILocalizator, "ImageUILocalizator")
+ENGINE_REGISTER_COMPONENT(NimbLocalization::ImageUILocalizator, "ImageUILocalizator")
 
 namespace NimbLocalization {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Dropdown.h"
 #include "game/localization/LanguageController.h"
 
-VELQUIZ_REGISTER_COMPONENT(NimbLocalization::LanguageChangerDropdown, "LanguageChangerDropdown")
+ENGINE_REGISTER_COMPONENT(NimbLocalization::LanguageChangerDropdown, "LanguageChangerDropdown")
 
 namespace NimbLocalization {
 

@@ -30,12 +30,19 @@ CsvRecords SplitRecords(std::string_view text) {
   int recordLine = 1;
   int quoteLine = 1;
   bool inQuotes = false;
+  bool justClosed = false;  // the previous character closed a quote
   for (const char c : text) {
     if (c == LocalizationSerializer::ln) {
       inQuotes = !inQuotes;
-      if (inQuotes) quoteLine = line;
+      // A quote right after a closing one is a doubled quote inside the cell, not a new cell:
+      // the cell is still the one opened before.
+      if (inQuotes && !justClosed) quoteLine = line;
+      justClosed = !inQuotes;
       current += c;
-    } else if (c == LocalizationSerializer::newline) {
+      continue;
+    }
+    justClosed = false;
+    if (c == LocalizationSerializer::newline) {
       ++line;
       if (inQuotes) {
         current += "\\n";

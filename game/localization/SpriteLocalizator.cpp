@@ -5,7 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 
-VELQUIZ_REGISTER_COMPONENT(NimbLocalization::SpriteLocalizator, "SpriteLocalizator")
+ENGINE_REGISTER_COMPONENT(NimbLocalization::SpriteLocalizator, "SpriteLocalizator")
 
 namespace NimbLocalization {
 

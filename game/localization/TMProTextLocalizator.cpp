@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/TextMeshProUGUI.h"
 
-VELQUIZ_REGISTER_COMPONENT(NimbLocalization::TMProTextLocalizator, "TMProTextLocalizator")
+ENGINE_REGISTER_COMPONENT(NimbLocalization::TMProTextLocalizator, "TMProTextLocalizator")
 
 namespace NimbLocalization {
 

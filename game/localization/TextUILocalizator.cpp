@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 
-VELQUIZ_REGISTER_COMPONENT(NimbLocalization::TextUILocalizator, "TextUILocalizator")
+ENGINE_REGISTER_COMPONENT(NimbLocalization::TextUILocalizator, "TextUILocalizator")
 
 namespace NimbLocalization {
 

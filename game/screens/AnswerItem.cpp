@@ -12,7 +12,7 @@
 #include "game/foundation/Coroutines.h"
 #include "game/foundation/Extensions.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::AnswerItem, "AnswerItem")
+ENGINE_REGISTER_COMPONENT(Velquiz::AnswerItem, "AnswerItem")
 
 namespace Velquiz {
 

@@ -12,7 +12,9 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/GameplayController.h"
+#include "game/core/Hint.h"
 #include "game/screens/AnswerItem.h"
+#include "game/screens/AnswerSlide.h"
 #include "game/screens/OneMoreChancePanel.h"
 #include "game/screens/PanelGameplay.h"
 #include "game/screens/PanelStatistic.h"
@@ -21,7 +23,7 @@
 #include "game/screens/PopupProgress.h"
 #include "game/screens/UiController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::KeyboardControls, "KeyboardControls")
+ENGINE_REGISTER_COMPONENT(Velquiz::KeyboardControls, "KeyboardControls")
 
 namespace Velquiz {
 namespace {
@@ -41,6 +43,17 @@ std::optional<int> answerIndex(KeyCode key) {
     case KeyCode::C: return 2;
     case KeyCode::Alpha4:
     case KeyCode::D: return 3;
+    default: return std::nullopt;
+  }
+}
+
+// The hint a key stands for: F1-F4, in the order of the hint buttons.
+std::optional<Velquiz::HintType> hintOf(KeyCode key) {
+  switch (key) {
+    case KeyCode::F1: return Velquiz::HintType::Half;
+    case KeyCode::F2: return Velquiz::HintType::Audience;
+    case KeyCode::F3: return Velquiz::HintType::Savante;
+    case KeyCode::F4: return Velquiz::HintType::Another;
     default: return std::nullopt;
   }
 }
@@ -135,11 +148,14 @@ bool KeyboardControls::HandleGameKey(KeyCode key) {
   if (auto index = answerIndex(key)) {
     const auto items = ui->GetAnswerItems();
     if (*index >= static_cast<int>(items.size())) return false;
-    engine::Button* button = items[static_cast<std::size_t>(*index)]->button();
-    if (!button || !button->IsInteractable()) return false;
+    AnswerItem* item = items[static_cast<std::size_t>(*index)];
+    engine::Button* button = item->button();
+    // An answer the 50:50 slid away is out of reach for the keys as for the mouse.
+    if (!button || !button->IsInteractable() || IsSlidAway(*item)) return false;
     button->Press();
     return true;
   }
+  if (auto hint = hintOf(key)) return PressHint(*hint);
   if (key == KeyCode::T || key == KeyCode::Escape) {
     if (!ui->CanLeaveGame()) return false;
     ui->OnClickLeaveGame();
@@ -147,6 +163,17 @@ bool KeyboardControls::HandleGameKey(KeyCode key) {
   }
   if (key == KeyCode::L) {
     ui->OnClickProgress();
+    return true;
+  }
+  return false;
+}
+
+bool KeyboardControls::PressHint(HintType type) {
+  for (const auto& hint : gameObject().world().FindObjectsOfType<Hint>()) {
+    if (!hint || hint->hintType() != type) continue;
+    engine::Button* button = hint->button();
+    if (!button || !button->IsInteractable()) return false;
+    button->Press();
     return true;
   }
   return false;

@@ -4,6 +4,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/HintType.h"
 
 namespace engine {
 class Dropdown;
@@ -14,7 +15,8 @@ namespace Velquiz {
 class OneMoreChancePanel;
 class PanelStatistic;
 
-// Keyboard play, beside the mouse: 1-4 or A-D answer, T asks to take the money, L opens the
+// Keyboard play, beside the mouse: 1-4 or A-D answer, F1-F4 use the hints (50:50, audience,
+// expert, swap), T asks to take the money, L opens the
 // ladder, Enter confirms and Escape closes the topmost popup. Keys go through the same
 // buttons and targets as touches, so a locked button stays locked for the keyboard too.
 // While something drawn above the screens (a native dialog, a blocking layer) takes
@@ -36,6 +38,7 @@ class KeyboardControls final : public engine::Component {
  private:
   bool CoveredFromAbove() const;
   bool HandleGameKey(engine::KeyCode key);
+  bool PressHint(HintType type);
 
   engine::Ref<PanelStatistic> _statisticPanel;
   engine::Ref<OneMoreChancePanel> _oneMoreChancePanel;

@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::LadderBesideEnd, "LadderBesideEnd")
+ENGINE_REGISTER_COMPONENT(Velquiz::LadderBesideEnd, "LadderBesideEnd")
 
 namespace Velquiz {
 

@@ -8,7 +8,7 @@
 #include "game/core/GameplayController.h"
 #include "game/screens/TextFormat.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::LevelItem, "LevelItem")
+ENGINE_REGISTER_COMPONENT(Velquiz::LevelItem, "LevelItem")
 
 namespace Velquiz {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/screens/UiController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::LockedWhileJudged, "LockedWhileJudged")
+ENGINE_REGISTER_COMPONENT(Velquiz::LockedWhileJudged, "LockedWhileJudged")
 
 namespace Velquiz {
 

@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::MoneyObject, "MoneyObject")
+ENGINE_REGISTER_COMPONENT(Velquiz::MoneyObject, "MoneyObject")
 
 namespace Velquiz {
 

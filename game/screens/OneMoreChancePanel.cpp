@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextGraphic.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::OneMoreChancePanel, "OneMoreChancePanel")
+ENGINE_REGISTER_COMPONENT(Velquiz::OneMoreChancePanel, "OneMoreChancePanel")
 
 namespace Velquiz {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/foundation/Coroutines.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::PanelFader, "PanelFader")
+ENGINE_REGISTER_COMPONENT(Velquiz::PanelFader, "PanelFader")
 
 namespace Velquiz {
 

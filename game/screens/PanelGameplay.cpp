@@ -4,15 +4,18 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/core/GameplayController.h"
+#include "game/core/Hint.h"
 #include "game/core/Level.h"
 #include "game/foundation/Coroutines.h"
 #include "game/screens/AnswerItem.h"
+#include "game/screens/AnswerSlide.h"
 #include "game/screens/TextFormat.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::PanelGameplay, "PanelGameplay")
+ENGINE_REGISTER_COMPONENT(Velquiz::PanelGameplay, "PanelGameplay")
 
 namespace Velquiz {
 
@@ -32,6 +35,9 @@ void PanelGameplay::Start() {
   subscriptions_.add(AnswerItem::OnAnswerItemClicked, [self](bool) {
     if (auto* panel = self.get()) panel->AlignAnswersNextFrame();
   });
+  subscriptions_.add(Hint::OnUseHint, [self](HintType) {
+    if (auto* panel = self.get()) panel->AlignAnswersNextFrame();
+  });
 }
 
 void PanelGameplay::OnDestroy() { subscriptions_.clear(); }
@@ -42,9 +48,19 @@ void PanelGameplay::AlignAnswersNextFrame() {
   });
 }
 
+// Whether the 50:50 slid answer buttons of this question away: a layout pass would bring them
+// back, and the others stand where the layout placed them when the question was shown.
+bool PanelGameplay::AnswersSlidAway() const {
+  auto* layout = _layout.get();
+  if (!layout) return false;
+  for (const auto& child : layout->gameObject().children())
+    if (auto item = child->GetComponent<AnswerItem>(); item && !item->isDisposed() && IsSlidAway(*item)) return true;
+  return false;
+}
+
 void PanelGameplay::AlignAnswers() {
   auto* layout = _layout.get();
-  if (!layout) return;
+  if (!layout || AnswersSlidAway()) return;
   layout->setEnabled(true);
   Coroutines::ActionDelayed([group = _layout] {
     if (auto* l = group.get()) l->setEnabled(false);

@@ -30,6 +30,7 @@ class PanelGameplay final : public engine::Component {
 
  private:
   void AlignAnswersNextFrame();
+  bool AnswersSlidAway() const;
 
   engine::Ref<engine::TextGraphic> _questionText;
   engine::Ref<engine::TextGraphic> _currentLevel;

@@ -9,7 +9,7 @@
 #include "game/core/GameplayController.h"
 #include "game/screens/TextFormat.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::PanelStatistic, "PanelStatistic")
+ENGINE_REGISTER_COMPONENT(Velquiz::PanelStatistic, "PanelStatistic")
 
 namespace Velquiz {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/screens/TextFormat.h"
 #include "game/screens/UiController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::PopupEndGame, "PopupEndGame")
+ENGINE_REGISTER_COMPONENT(Velquiz::PopupEndGame, "PopupEndGame")
 
 namespace Velquiz {
 

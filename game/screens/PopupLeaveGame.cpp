@@ -11,7 +11,7 @@
 #include "game/screens/TextFormat.h"
 #include "game/screens/UiController.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::PopupLeaveGame, "PopupLeaveGame")
+ENGINE_REGISTER_COMPONENT(Velquiz::PopupLeaveGame, "PopupLeaveGame")
 
 namespace Velquiz {
 

@@ -10,7 +10,7 @@
 #include "game/screens/LevelItem.h"
 #include "game/screens/PanelFader.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::PopupProgress, "PopupProgress")
+ENGINE_REGISTER_COMPONENT(Velquiz::PopupProgress, "PopupProgress")
 
 namespace Velquiz {
 

@@ -6,7 +6,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::UIRotate, "UIRotate")
+ENGINE_REGISTER_COMPONENT(Velquiz::UIRotate, "UIRotate")
 
 namespace Velquiz {
 

@@ -20,7 +20,7 @@
 #include "game/screens/PopupProgress.h"
 #include "game/screens/ScreenLinks.h"
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::UiController, "UiController")
+ENGINE_REGISTER_COMPONENT(Velquiz::UiController, "UiController")
 
 namespace Velquiz {
 namespace {

@@ -70,4 +70,4 @@ void FirebaseInitializer::CheckDependencies(std::shared_ptr<Shared> shared) {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::FirebaseInitializer, "FirebaseInitializer")
+ENGINE_REGISTER_COMPONENT(Velquiz::FirebaseInitializer, "FirebaseInitializer")

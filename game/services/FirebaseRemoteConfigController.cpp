@@ -206,4 +206,4 @@ void FirebaseRemoteConfigController::CallOnFetched() {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::FirebaseRemoteConfigController, "FirebaseRemoteConfigController")
+ENGINE_REGISTER_COMPONENT(Velquiz::FirebaseRemoteConfigController, "FirebaseRemoteConfigController")

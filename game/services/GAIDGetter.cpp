@@ -126,4 +126,4 @@ void GAIDGetter::CheckQueue() {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::GAIDGetter, "GAIDGetter")
+ENGINE_REGISTER_COMPONENT(Velquiz::GAIDGetter, "GAIDGetter")

@@ -200,4 +200,4 @@ engine::Routine GAIDUserSegments::ShowBannerWhenAdsReady() {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::GAIDUserSegments, "GAIDUserSegments")
+ENGINE_REGISTER_COMPONENT(Velquiz::GAIDUserSegments, "GAIDUserSegments")

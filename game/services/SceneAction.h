@@ -8,8 +8,9 @@
 
 namespace Velquiz {
 
-// One call wired in the scene: an operation, with an optional text argument, delivered to
-// the object of that name (or path) through send-message.
+// One call wired in the scene: an operation, with an optional text argument, for the object
+// of that name (an active one) or path (active or not). It can call what a button's bindings
+// can: "SetActive" with "True" or "False", or an operation a component of the object takes.
 struct SceneCall {
   std::string target;
   std::string operation;

@@ -319,4 +319,4 @@ void VpnCheckerController::Update() {
 
 }  // namespace Velquiz
 
-VELQUIZ_REGISTER_COMPONENT(Velquiz::VpnCheckerController, "VpnCheckerController")
+ENGINE_REGISTER_COMPONENT(Velquiz::VpnCheckerController, "VpnCheckerController")

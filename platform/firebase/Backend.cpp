@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/scene/World.h"
+#include "platform/firebase/DesktopAnalytics.h"
 #include "platform/firebase/DesktopBackend.h"
 
 namespace platform::firebase {
@@ -26,7 +27,25 @@ void registerTeardownLocked(State& s) {
   engine::World::addTeardownHook([] { Backend::reset(); });
 }
 
+class SilentMessaging final : public Messaging {
+ public:
+  engine::SubscriptionToken addTokenReceived(TokenHandler) override { return 0; }
+  void removeTokenReceived(engine::SubscriptionToken) override {}
+  engine::SubscriptionToken addMessageReceived(MessageHandler) override { return 0; }
+  void removeMessageReceived(engine::SubscriptionToken) override {}
+};
+
 }  // namespace
+
+Analytics& Backend::analytics() {
+  static DesktopAnalytics client;
+  return client;
+}
+
+Messaging& Backend::messaging() {
+  static SilentMessaging client;
+  return client;
+}
 
 Backend& Backend::current() {
   auto& s = state();

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "platform/firebase/Analytics.h"
 #include "platform/firebase/DependencyStatus.h"
+#include "platform/firebase/Messaging.h"
 #include "platform/firebase/RemoteConfig.h"
 #include "platform/firebase/Task.h"
 
@@ -17,6 +19,9 @@ class Backend {
   // Checks, and where it can repairs, what the SDK needs on the device.
   virtual Task<DependencyStatus> CheckAndFixDependenciesAsync() = 0;
   virtual RemoteConfig& remoteConfig() = 0;
+  // By default: events go to the analytics log; messaging never delivers anything.
+  virtual Analytics& analytics();
+  virtual Messaging& messaging();
 
   // The backend of this run: the installed one, else a DesktopBackend made on first use.
   // Main thread. It is released (its threads joined) when the world is torn down.

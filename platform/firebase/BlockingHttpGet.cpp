@@ -4,18 +4,14 @@
 #include <cmath>
 
 #include "engine/net/CurlHandles.h"
+#include "engine/net/ResponseLimit.h"
 
 namespace platform::firebase {
 namespace {
 
 struct Transfer {
-  std::string body;
+  engine::CappedBody body;
   std::function<bool()> shouldAbort;
-
-  static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
-  }
   static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto& abort = static_cast<Transfer*>(user)->shouldAbort;
     return abort && abort() ? 1 : 0;
@@ -36,8 +32,7 @@ HttpGetResult BlockingHttpGet(const std::string& url, double timeoutSeconds, std
   char errorBuffer[CURL_ERROR_SIZE] = {};
   CURL* handle = easy.get();
   engine::setTransferBasics(handle, url, errorBuffer);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  transfer.body.attach(handle);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
@@ -48,11 +43,11 @@ HttpGetResult BlockingHttpGet(const std::string& url, double timeoutSeconds, std
 
   const CURLcode code = curl_easy_perform(handle);
   if (code != CURLE_OK) {
-    result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    result.error = transfer.body.failureText(code, errorBuffer);
     return result;
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
-  result.body = std::move(transfer.body);
+  result.body = std::move(transfer.body.bytes);
   result.ok = result.status < 400;
   if (!result.ok) result.error = "HTTP status " + std::to_string(result.status);
   return result;

@@ -1,16 +1,27 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 
 #include "platform/firebase/Backend.h"
+#include "platform/firebase/DesktopAnalytics.h"
 #include "platform/firebase/DesktopRemoteConfig.h"
 #include "platform/firebase/SdkThread.h"
+
+namespace platform::messaging {
+class DesktopMessaging;
+}
 
 namespace platform::firebase {
 
 // The desktop stand-in of the backend SDK. Its work runs on one SDK thread of its own,
 // joined when the backend is released. The dependency check answers with the status named
 // by the setting "firebaseDependencyStatus", read at every check (Available when unset).
+// Analytics goes to the analytics log; messaging is the desktop messaging client, started on
+// first use; once a check finds the SDK usable, crash reporting is armed (reports in
+// "crashes" in the data folder) until the backend is released.
 class DesktopBackend final : public Backend {
  public:
   static constexpr const char* DEPENDENCY_SETTING = "firebaseDependencyStatus";
@@ -20,6 +31,10 @@ class DesktopBackend final : public Backend {
 
   Task<DependencyStatus> CheckAndFixDependenciesAsync() override;
   RemoteConfig& remoteConfig() override { return remoteConfig_; }
+  Analytics& analytics() override { return analytics_; }
+  Messaging& messaging() override;
+  // The messaging client as the desktop has it (to inject messages); made on first use.
+  messaging::DesktopMessaging& desktopMessaging();
   DesktopRemoteConfig& desktopRemoteConfig() { return remoteConfig_; }
 
   // Checks started so far.
@@ -34,6 +49,10 @@ class DesktopBackend final : public Backend {
   SdkThread thread_;
   DesktopRemoteConfig remoteConfig_;
   std::atomic<int> dependencyChecks_{0};
+  DesktopAnalytics analytics_;
+  std::mutex messagingMutex_;
+  std::unique_ptr<messaging::DesktopMessaging> messaging_;
+  bool crashArmed_ = false;  // SDK thread only
 };
 
 }  // namespace platform::firebase

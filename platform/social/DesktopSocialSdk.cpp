@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "platform/analytics/AnalyticsLog.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "platform/social/AppEventsLog.h"
 
@@ -68,7 +72,16 @@ void DesktopSocialSdk::ActivateApp() {
     engine::Log::warning(kLogPrefix + "app activation before initialisation is ignored");
     return;
   }
+  if (!autoLogEnabled_) {
+    activationWaiting_ = true;
+    return;
+  }
   LogAppEvent(ACTIVATE_APP_EVENT, {});
+}
+
+void DesktopSocialSdk::SetAutoLogAppEventsEnabled(bool enabled) {
+  autoLogEnabled_ = enabled;
+  if (enabled && std::exchange(activationWaiting_, false)) LogAppEvent(ACTIVATE_APP_EVENT, {});
 }
 
 void DesktopSocialSdk::LogAppEvent(std::string_view name, const std::map<std::string, std::string>& parameters) {
@@ -77,6 +90,18 @@ void DesktopSocialSdk::LogAppEvent(std::string_view name, const std::map<std::st
     return;
   }
   AppEventsLog::Append(SINK, name, parameters);
+}
+
+void DesktopSocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum,
+                                   const AppEventParameters& parameters) {
+  if (!initialized_) {
+    engine::Log::warning(kLogPrefix + "event " + std::string(name) + " before initialisation is dropped");
+    return;
+  }
+  nlohmann::ordered_json values = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : parameters) std::visit([&](const auto& v) { values[key] = v; }, value);
+  if (valueToSum) values["_valueToSum"] = *valueToSum;
+  analytics::AnalyticsLog::append(SINK, name, values);
 }
 
 LoginResult DesktopSocialSdk::Succeeded() {

@@ -23,7 +23,11 @@ class DesktopSocialSdk final : public SocialSdk {
   bool IsInitialized() const override { return initialized_; }
   void Init(std::function<void()> onInitComplete) override;
   void ActivateApp() override;
+  void SetAutoLogAppEventsEnabled(bool enabled) override;
   void LogAppEvent(std::string_view name, const std::map<std::string, std::string>& parameters) override;
+  // Typed values stay typed in the analytics log.
+  void LogAppEvent(std::string_view name, std::optional<float> valueToSum,
+                   const AppEventParameters& parameters) override;
   void LogInWithReadPermissions(const std::vector<std::string>& permissions,
                                 std::function<void(const LoginResult&)> callback) override;
 
@@ -34,6 +38,8 @@ class DesktopSocialSdk final : public SocialSdk {
  private:
   static LoginResult Succeeded();
   bool initialized_ = false;
+  bool autoLogEnabled_ = false;
+  bool activationWaiting_ = false;
 };
 
 }  // namespace platform::social

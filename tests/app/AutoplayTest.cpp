@@ -42,6 +42,7 @@ struct GameLine {
   std::string ending;
   int rung = 0;
   int banked = 0;
+  int hints = 0;
 };
 
 struct Statistics {
@@ -56,7 +57,8 @@ struct Report {
 };
 
 Report parse(const std::string& out) {
-  static const std::regex game(R"(^game (\d+): (lost|won|took the money|left), rung (\d+), banked (-?\d+)$)");
+  static const std::regex game(
+      R"(^game (\d+): (lost|won|took the money|left), rung (\d+), banked (-?\d+), hints (\d+)( \((\w+)(, \w+)*\))?$)");
   static const std::regex stats(
       R"(^statistics: answers (\d+), correct (\d+), wrong (\d+), accuracy (\S+), games (\d+), won (\d+), earned (\D*)(\d+)$)");
   Report report;
@@ -64,7 +66,7 @@ Report parse(const std::string& out) {
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (std::regex_match(line, m, game)) {
-      report.games.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4])});
+      report.games.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
     } else if (std::regex_match(line, m, stats)) {
       report.statistics = Statistics{std::stoi(m[1]),
                                      std::stoi(m[2]),

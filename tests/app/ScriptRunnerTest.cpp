@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiRuntime.h"
 #include "engine/ui/UiScript.h"
 #include "support/HeadlessWorld.h"
@@ -33,7 +35,13 @@ TEST(ScriptParseTest, MistakesAreReportedWithTheirLineNumber) {
         BadLine{"click\n", 1, "click needs one argument"}, BadLine{"wait 1\njump Canvas\n", 2, "unknown step 'jump'"},
         BadLine{"key Hyper\n", 1, "unknown key 'Hyper'"}, BadLine{"tap 10\n", 1, "tap needs two numbers: X Y"},
         BadLine{"frames 1\r\nexpect-text \"Canvas/Label Hello\n", 2, "unterminated quote"},
-        BadLine{"wait -1", 1, "wait needs a number of seconds, not '-1'"}}) {
+        BadLine{"wait -1", 1, "wait needs a number of seconds, not '-1'"},
+        BadLine{"wait nan", 1, "wait needs a number of seconds, not 'nan'"},
+        BadLine{"wait inf", 1, "wait needs a number of seconds, not 'inf'"},
+        BadLine{"wait 1e300", 1, "wait needs a number of seconds, not '1e300'"},
+        BadLine{"frames 4294967296", 1, "frames needs a whole number, not '4294967296'"},
+        BadLine{"tap 1e39 1e39", 1, "tap needs a point within a million pixels of the screen, not 1e39 1e39"},
+        BadLine{"tap 10 nan", 1, "tap needs a point within a million pixels of the screen, not 10 nan"}}) {
     const auto parsed = engine::ParseUiScript(bad.script);
     ASSERT_TRUE(parsed.error) << bad.script;
     EXPECT_EQ(parsed.error->line, bad.line) << bad.script;
@@ -112,6 +120,52 @@ TEST_F(ScriptRunnerTest, ExpectationsOnObjectsThatAreMissingOrHidden) {
   }
 }
 
+TEST_F(ScriptRunnerTest, HiddenObjectsAreNotVisibleAndTheirTextIsNotExpected) {
+  // The popup's message exists with its text, but the popup is inactive; the panel is faded out.
+  world().findByPath("Showcase/Panel")->AddComponent<engine::CanvasGroup>()->setAlpha(0.0f);
+  struct Case {
+    const char* step;
+    const char* message;  // empty: passes
+  };
+  for (const Case& c : {Case{"expect-visible Showcase/Background", ""},
+                        Case{"expect-visible Showcase/Nothing", "expect-visible Showcase/Nothing: no such object"},
+                        Case{"expect-visible Showcase/Popup", "expect-visible Showcase/Popup: the object is inactive"},
+                        Case{"expect-visible Showcase/Panel/PlayButton",
+                             "expect-visible Showcase/Panel/PlayButton: the object is faded out (alpha 0)"},
+                        Case{"expect-text Showcase/Panel/PlayButton Play · Играть",
+                             "expect-text Showcase/Panel/PlayButton: the object is hidden (its text is \"Play · "
+                             "Играть\")"}}) {
+    const auto failure = run(c.step);
+    if (*c.message == '\0') {
+      EXPECT_FALSE(failure) << c.step << ": " << failure->message;
+    } else {
+      ASSERT_TRUE(failure) << c.step;
+      EXPECT_EQ(failure->message, c.message);
+    }
+  }
+}
+
+// Sets up the scene in its start step, as the game's controllers do: the popup starts closed.
+class ClosesPopupOnStart : public engine::Component {
+ public:
+  engine::GameObject* popup = nullptr;
+  void Start() override { popup->SetActive(false); }
+  void Reflect(engine::FieldVisitor&) override {}
+};
+
+TEST_F(ScriptRunnerTest, ATapInTheFirstStepReachesTheScene) {
+  // Run before the scene's first frame, the start step would undo what the tap did.
+  world().findByPath("Showcase/Background")->AddComponent<ClosesPopupOnStart>()->popup =
+      world().findByPath("Showcase/Popup");
+  const auto playButton = world().findByPath("Showcase/Panel/PlayButton");
+  const auto point = ui.screenPointOf(*playButton);
+  ASSERT_TRUE(point);
+  ASSERT_EQ(engine::Time::frameCount(), 0);
+  const auto failure = run("tap " + std::to_string(point->x) + " " + std::to_string(point->y) +
+                           "\nwait 0.5\nexpect-active Showcase/Popup\n");
+  EXPECT_FALSE(failure) << failure->message;
+}
+
 TEST_F(ScriptRunnerTest, AClickOnACoveredObjectFailsAndNamesWhatIsOnTop) {
   const auto failure = run("click Showcase/Panel/PlayButton\nwait 0.5\nclick Showcase/Panel/LanguageDropdown\n");
   ASSERT_TRUE(failure);
@@ -186,6 +240,29 @@ TEST_F(VelquizProgramTest, AFailedScriptStepExitsWithOneAndItsLine) {
   EXPECT_NE(out.output.find(script.string() + ":4: expect-inactive Showcase/Popup: the object is active"),
             std::string::npos)
       << out.output;
+}
+
+TEST_F(VelquizProgramTest, NumbersOutOfRangeAndScriptsThatRunNothingFailTheRun) {
+  const fs::path empty = dataFolder.path() / "empty.script";
+  std::ofstream(empty) << "# nothing to do\n";
+  const fs::path wait = dataFolder.path() / "wait.script";
+  std::ofstream(wait) << "wait nan\n";
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"--run-for nan", "--run-for: expected a number from 0 to 604800, not 'nan'"},
+           {"--run-for 1e300", "--run-for: expected a number from 0 to 604800, not '1e300'"},
+           {"--run-for -1", "--run-for: expected a number from 0 to 604800, not '-1'"},
+           {"--autoplay 1 --bot-accuracy nan", "--bot-accuracy: expected a number from 0 to 1, not 'nan'"},
+           {"--script '" + dataFolder.path().string() + "'", "cannot read script " + dataFolder.path().string()},
+           {"--script '" + empty.string() + "'", "has no steps"},
+           {"--script '" + wait.string() + "'", wait.string() + ":1: wait needs a number of seconds, not 'nan'"}}) {
+    const Outcome out = runVelquiz(common() + " " + c.arguments);
+    EXPECT_NE(out.exitCode, 0) << c.arguments << "\n" << out.output;
+    EXPECT_NE(out.output.find(c.message), std::string::npos) << c.arguments << "\n" << out.output;
+  }
 }
 
 TEST_F(VelquizProgramTest, AHeadlessRunWritesItsLastFrame) {

@@ -98,6 +98,16 @@ TEST(WavFile, DataChunkLongerThanTheFileIsCutToWhatIsThere) {
   EXPECT_EQ(decoded->frames(), 4);
 }
 
+TEST(WavFile, EmptyDataChunkIsAClipWithoutSamples) {
+  // Also a regression input for the sanitizer builds: nothing may be copied from or to nowhere.
+  for (int bits : {8, 16}) {
+    auto decoded = decodeWav(wavBytes(1, 1, 8000, bits, {}));
+    ASSERT_TRUE(decoded) << bits;
+    EXPECT_EQ(decoded->frames(), 0) << bits;
+    EXPECT_TRUE(decoded->samples.empty()) << bits;
+  }
+}
+
 TEST(WavFile, UnreadableFilesAreRefusedWithAReason) {
   const std::vector<std::uint8_t> some(4, 0);
   struct Case {

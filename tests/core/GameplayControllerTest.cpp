@@ -204,4 +204,33 @@ TEST_F(GameplayControllerTest, RungMusicChangesEveryFiveRungs) {
   EXPECT_EQ(next, expected.size());
 }
 
+// The currency code is two characters and a hexadecimal number, however many digits it has.
+class CurrencyCodeTest : public testing_support::HeadlessWorldTest {
+ protected:
+  std::string symbolFor(const std::string& code) {
+    restartWorld();  // the controller is a singleton: one world per code
+    const nlohmann::json scene = {
+        {"objects",
+         {{{"name", "GameplayController"},
+           {"components",
+            {{{"type", "GameplayController"},
+              {"fields", {{"_levelParameter", {{"currencySymbol", code}, {"levelsCosts", {100, 200}}}}}}}}}}}}};
+    EXPECT_TRUE(world().LoadSceneFromJson(scene, "Currency"));
+    frames(1);
+    return world().FindObjectOfType<GameplayController>()->currencySymbol();
+  }
+};
+
+TEST_F(CurrencyCodeTest, LeadingZerosAndSpacesDoNotChangeTheNumber) {
+  struct Case {
+    const char* code;
+    const char* symbol;
+  };
+  for (const Case& c : {Case{"\\u20AC", "\xE2\x82\xAC"}, Case{"\\u020AC", "\xE2\x82\xAC"}, Case{"\\u0000000024", "$"},
+                        Case{"\\u 20bd ", "\xE2\x82\xBD"}, Case{"\\u24", "$"}, Case{"\\u10000", ""},
+                        Case{"\\uD800", ""}, Case{"\\u12G4", ""}}) {
+    EXPECT_EQ(symbolFor(c.code), c.symbol) << c.code;
+  }
+}
+
 }  // namespace

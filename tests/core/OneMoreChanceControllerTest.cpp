@@ -40,7 +40,7 @@ class FakePanel final : public engine::Component, public Velquiz::IOneMoreChance
  protected:
   void Awake() override { gameObject().SetActive(false); }
 };
-VELQUIZ_REGISTER_COMPONENT(FakePanel, "FakeOneMoreChancePanel")
+ENGINE_REGISTER_COMPONENT(FakePanel, "FakeOneMoreChancePanel")
 
 // The ads facade: a video is loaded or not; shown videos wait for the test to end them.
 struct FakeVideos final : AdNetworks::IRewardedVideoFacade {

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 constexpr const char* kDeviceId = "crash-point-device";
 // Two games: the first lost on rung 5 with a safe sum, the second won on the last rung (the
 // reference run's check below says so when the bot plays otherwise).
-constexpr const char* kArguments = "--autoplay 2 --seed 28 --bot-accuracy 0.95";
+constexpr const char* kArguments = "--autoplay 2 --seed 24 --bot-accuracy 0.95 --bot-hints 0";
 constexpr int kParallelRuns = 6;
 
 // gamesTotal, gamesWin, answersTotal, answersCorrect, earnedCredits.
@@ -138,7 +138,7 @@ TEST_F(CrashPointsTest, CountersAreWholeAfterACrashAtEveryRename) {
   const auto [out, killed] = GameRun(reference, "VELQUIZ_RENAME_LOG='" + renameLog.string() + "'").finish();
   ASSERT_FALSE(killed) << out;
   std::vector<GameLine> games;
-  static const std::regex gameLine(R"(^game \d+: (lost|won|took the money|left), rung (\d+), banked (\d+)$)");
+  static const std::regex gameLine(R"(^game \d+: (lost|won|took the money|left), rung (\d+), banked (\d+)(?:, .*)?$)");
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
     if (std::smatch m; std::regex_match(line, m, gameLine)) games.push_back({m[1], std::stoi(m[2]), std::stoi(m[3])});

@@ -155,6 +155,8 @@ TEST_F(LoginButtonTest, TheLoginDialogInTheWindowGivesATokenOrACancel) {
 }
 
 TEST_F(LoginButtonTest, ActivationIsAnAppEventInTheAnalyticsLogOnCreationAndResume) {
+  // As after the user agreed to analytics.
+  platform::social::SocialSdk::current().SetAutoLogAppEventsEnabled(true);
   start({{"facebook_login_button_enable", true}});
   world().sendApplicationPause(true);
   world().sendApplicationPause(false);

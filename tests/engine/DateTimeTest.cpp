@@ -29,6 +29,9 @@ TEST(DateTime, IsoTextRoundTripsAcrossLeapDays) {
   EXPECT_EQ(DateTime::FromYmdHms(2024, 2, 29, 1, 2, 3).ToIsoString(), "2024-02-29T01:02:03.0000000Z");
   DateTime ignored;
   EXPECT_FALSE(DateTime::TryParseIso("yesterday", ignored));
+  // Negative fields would name a moment before year 1 that cannot be written back.
+  for (const char* text : {"1-1-1T-2:3:0", "2024-01-01T00:-1:00", "2024-01-01T00:00:-5"})
+    EXPECT_FALSE(DateTime::TryParseIso(text, ignored)) << text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace engine {
@@ -42,6 +43,23 @@ TEST(Event, ScopedConnectionUnsubscribesWithItsOwner) {
   event.invoke();
   EXPECT_EQ(count, 1);
   EXPECT_FALSE(event.hasSubscribers());
+}
+
+// The event dies first: releasing the connection afterwards must touch nothing of it (under
+// AddressSanitizer a stale pointer here is a heap use-after-free).
+TEST(Event, ConnectionToAnEventThatDiedFirstIsANoOp) {
+  ScopedConnection outlives;
+  ConnectionBag bag;
+  {
+    auto event = std::make_unique<Event<int>>();
+    outlives = connect(*event, [](int) {});
+    bag.add(*event, [](int) {});
+    EXPECT_EQ(event->subscriberCount(), 2u);
+  }
+  EXPECT_TRUE(outlives.connected());
+  outlives.reset();
+  bag.clear();
+  EXPECT_FALSE(outlives.connected());
 }
 
 TEST(Event, SubscribingFromManyThreadsLosesNoSubscriber) {

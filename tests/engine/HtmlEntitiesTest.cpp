@@ -20,6 +20,7 @@ TEST_P(DecodeHtmlEntitiesTest, Decodes) {
   EXPECT_EQ(engine::DecodeHtmlEntities(GetParam().input), GetParam().expected) << GetParam().input;
 }
 
+// Expected texts are what Python's html.unescape gives for the same inputs.
 INSTANTIATE_TEST_SUITE_P(
     References, DecodeHtmlEntitiesTest,
     testing::Values(
@@ -27,24 +28,56 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Tom &amp; Jerry", "Tom & Jerry"}, DecodeCase{"&quot;Hi&quot;", "\"Hi\""},
         DecodeCase{"&lt;b&gt;", "<b>"}, DecodeCase{"&AMP;", "&"}, DecodeCase{"&apos;", "'"},
         DecodeCase{"caf&eacute;", "caf\xC3\xA9"}, DecodeCase{"&Afr;", "\xF0\x9D\x94\x84"},
-        // Names that stand for two code points.
-        DecodeCase{"&NotEqualTilde;", "\xE2\x89\x82\xCC\xB8"}, DecodeCase{"&fjlig;", "fj"},
-        // Numeric references.
-        DecodeCase{"&#39;", "'"}, DecodeCase{"&#229;", "\xC3\xA5"}, DecodeCase{"&#xE5;", "\xC3\xA5"},
-        DecodeCase{"&#XE5;", "\xC3\xA5"}, DecodeCase{"&#x1F600;", "\xF0\x9F\x98\x80"}, DecodeCase{"&#00065;", "A"},
-        // No double decoding; neighbouring ampersands.
-        DecodeCase{"&amp;amp;", "&amp;"}, DecodeCase{"&&amp;", "&&"}, DecodeCase{"&amp &lt;", "&amp <"},
         DecodeCase{"Gr\xC3\xBC\xC3\x9F"
                    "e &amp; mehr",
                    "Gr\xC3\xBC\xC3\x9F"
                    "e & mehr"},
-        // Kept as written: no semicolon, unknown, wrong case, malformed or out of range.
-        DecodeCase{"&amp", "&amp"}, DecodeCase{"fish &chips", "fish &chips"}, DecodeCase{"&nosuch;", "&nosuch;"},
-        DecodeCase{"&Amp;", "&Amp;"}, DecodeCase{"&;", "&;"}, DecodeCase{"&#;", "&#;"}, DecodeCase{"&#x;", "&#x;"},
-        DecodeCase{"&#12a;", "&#12a;"}, DecodeCase{"&#xG1;", "&#xG1;"}, DecodeCase{"&# 65;", "&# 65;"},
-        DecodeCase{"&#+65;", "&#+65;"}, DecodeCase{"&#-65;", "&#-65;"}, DecodeCase{"&#0;", "&#0;"},
-        DecodeCase{"&#xD800;", "&#xD800;"}, DecodeCase{"&#x110000;", "&#x110000;"},
-        DecodeCase{"&#99999999999;", "&#99999999999;"}, DecodeCase{"a &", "a &"}, DecodeCase{"", ""}));
+        // Names that stand for two code points.
+        DecodeCase{"&NotEqualTilde;", "\xE2\x89\x82\xCC\xB8"}, DecodeCase{"&fjlig;", "fj"},
+        // Numeric references, with or without the semicolon.
+        DecodeCase{"&#39;", "'"}, DecodeCase{"&#229;", "\xC3\xA5"}, DecodeCase{"&#xE5;", "\xC3\xA5"},
+        DecodeCase{"&#XE5;", "\xC3\xA5"}, DecodeCase{"&#x1F600;", "\xF0\x9F\x98\x80"}, DecodeCase{"&#00065;", "A"},
+        DecodeCase{"&#65", "A"}, DecodeCase{"&#x41B", "\xD0\x9B"}, DecodeCase{"&#x41g", "Ag"},
+        DecodeCase{"&#12a;",
+                   "\x0C"
+                   "a;"},
+        DecodeCase{"&#0000000000000000000000065;", "A"}, DecodeCase{"&#x10000;", "\xF0\x90\x80\x80"},
+        DecodeCase{"&#9;", "\x09"}, DecodeCase{"&#12;", "\x0C"},
+        // No double decoding; neighbouring ampersands.
+        DecodeCase{"&amp;amp;", "&amp;"}, DecodeCase{"&&amp;", "&&"}, DecodeCase{"&#38;#38;", "&#38;"},
+        DecodeCase{"&copy;&copy&copy", "\xC2\xA9\xC2\xA9\xC2\xA9"},
+        // Legacy names work without the semicolon, the longest one that fits; others need it.
+        DecodeCase{"&amp", "&"}, DecodeCase{"&amp &lt;", "& <"},
+        DecodeCase{"&copy2024",
+                   "\xC2\xA9"
+                   "2024"},
+        DecodeCase{"&notit;", "\xC2\xACit;"}, DecodeCase{"&notin;", "\xE2\x88\x89"}, DecodeCase{"&noti", "\xC2\xACi"},
+        DecodeCase{"&ampx", "&x"}, DecodeCase{"&lt", "<"}, DecodeCase{"&LT", "<"}, DecodeCase{"&gtgt", ">gt"},
+        DecodeCase{"&Eacute", "\xC3\x89"}, DecodeCase{"&eacute\xC3\xA9", "\xC3\xA9\xC3\xA9"},
+        DecodeCase{"&amp\xC3\xA9", "&\xC3\xA9"}, DecodeCase{"&frac12;&frac34", "\xC2\xBD\xC2\xBE"},
+        DecodeCase{"&nbsp&nbsp", "\xC2\xA0\xC2\xA0"}, DecodeCase{"&AElig&AElig;", "\xC3\x86\xC3\x86"},
+        DecodeCase{"fish &chips", "fish &chips"}, DecodeCase{"&ab;", "&ab;"},
+        // 0x80-0x9F are read as Windows-1252 where it has a character there.
+        DecodeCase{"&#128;", "\xE2\x82\xAC"}, DecodeCase{"&#x80;", "\xE2\x82\xAC"}, DecodeCase{"&#x81;", "\xC2\x81"},
+        DecodeCase{"&#x9F;", "\xC5\xB8"}, DecodeCase{"&#150;", "\xE2\x80\x93"}, DecodeCase{"&#13;", "\x0D"},
+        DecodeCase{"&#x0D", "\x0D"},
+        // Zero, surrogates and values past U+10FFFF become U+FFFD; controls and non-characters go.
+        DecodeCase{"&#0;", "\xEF\xBF\xBD"}, DecodeCase{"&#x00;", "\xEF\xBF\xBD"},
+        DecodeCase{"&#xD800;", "\xEF\xBF\xBD"}, DecodeCase{"&#xDFFF;", "\xEF\xBF\xBD"},
+        DecodeCase{"&#x110000;", "\xEF\xBF\xBD"}, DecodeCase{"&#99999999999;", "\xEF\xBF\xBD"},
+        DecodeCase{"&#xFFFFFFFFFFFFFFFF;", "\xEF\xBF\xBD"}, DecodeCase{"&#1;", ""}, DecodeCase{"&#x7F;", ""},
+        DecodeCase{"&#11;", ""}, DecodeCase{"&#xFDD0;", ""}, DecodeCase{"&#xFFFE;", ""}, DecodeCase{"&#x1FFFF;", ""},
+        DecodeCase{"&#x10FFFF;", ""},
+        // Kept as written: unknown, wrong case, malformed.
+        DecodeCase{"&nosuch;", "&nosuch;"}, DecodeCase{"&Amp;", "&Amp;"}, DecodeCase{"&;", "&;"},
+        DecodeCase{"&#;", "&#;"}, DecodeCase{"&#x;", "&#x;"}, DecodeCase{"&#X;", "&#X;"}, DecodeCase{"&#x;x", "&#x;x"},
+        DecodeCase{"&#xG1;", "&#xG1;"}, DecodeCase{"&# 65;", "&# 65;"}, DecodeCase{"&#+65;", "&#+65;"},
+        DecodeCase{"&#-65;", "&#-65;"}, DecodeCase{"&#", "&#"}, DecodeCase{"&#x", "&#x"}, DecodeCase{"&a", "&a"},
+        DecodeCase{"&\x09"
+                   "amp;",
+                   "&\x09"
+                   "amp;"},
+        DecodeCase{"a &", "a &"}, DecodeCase{"", ""}));
 
 struct Entity {
   std::string_view name;

@@ -30,7 +30,7 @@ class Recorder : public engine::Component {
   void OnApplicationPause(bool paused) override { note(paused ? "Pause" : "Resume"); }
   void OnApplicationQuit() override { note("Quit"); }
 };
-VELQUIZ_REGISTER_COMPONENT(Recorder, "Recorder")
+ENGINE_REGISTER_COMPONENT(Recorder, "Recorder")
 
 class LifecycleTest : public testing_support::HeadlessWorldTest {
  protected:

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
@@ -112,7 +113,33 @@ TEST_F(ResourcesTest, SettingsGettersGiveDefaultsForMissingOrMistypedValues) {
   EXPECT_EQ(Settings::getString("/nested/none/deeper", "d"), "d");
   EXPECT_EQ(Settings::getString("/bad~pointer", "d"), "d");
   EXPECT_FALSE(Settings::has("absent"));
-  EXPECT_TRUE(log.messages().empty());
+  // Each mistyped key is named once; absent keys and bad pointers are not mistakes of the file.
+  const std::vector<std::string> warned = {
+      R"(Settings: "name" should be a whole number in the range of int, not "Velquiz"; using the default)",
+      R"(Settings: "big" should be a whole number in the range of int, not 5000000000; using the default)",
+      R"(Settings: "huge" should be a whole number in the range of int, not 18446744073709551615; using the default)",
+      R"(Settings: "ratio" should be a whole number in the range of int, not 0.25; using the default)",
+      R"(Settings: "count" should be a text, not 3; using the default)"};
+  EXPECT_EQ(log.messages(), warned);
+}
+
+TEST_F(ResourcesTest, SettingsOfTheWrongTypeWarnNamingTheKeyOncePerLoad) {
+  put("custom.json", R"({"productName":null,"remoteConfigFetchTimeout":"abc","sound":"yes"})");
+  Settings::setPath(folder.path() / "custom.json");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Settings::getString("productName", "Velquiz"), "Velquiz");
+    EXPECT_EQ(Settings::getDouble("remoteConfigFetchTimeout", 10.0), 10.0);
+    EXPECT_TRUE(Settings::getBool("sound", true));
+  }
+  EXPECT_EQ(log.messages(LogLevel::Warning),
+            (std::vector<std::string>{
+                R"(Settings: "productName" should be a text, not null; using the default)",
+                R"(Settings: "remoteConfigFetchTimeout" should be a number, not "abc"; using the default)",
+                R"(Settings: "sound" should be true or false, not "yes"; using the default)"}));
+  log.clear();
+  EXPECT_TRUE(Settings::reload());
+  EXPECT_EQ(Settings::getString("productName", "Velquiz"), "Velquiz");
+  EXPECT_EQ(log.messages(LogLevel::Warning).size(), 1u);
 }
 
 TEST_F(ResourcesTest, SettingsOverridesLastUntilReload) {

@@ -24,7 +24,7 @@ class Linker : public engine::Component {
     f("list", list);
   }
 };
-VELQUIZ_REGISTER_COMPONENT(Linker, "Linker")
+ENGINE_REGISTER_COMPONENT(Linker, "Linker")
 
 class SceneLoadingTest : public testing_support::HeadlessWorldTest {};
 
@@ -87,6 +87,47 @@ TEST_F(SceneLoadingTest, ScenePrefabEntryInstantiatesTheTemplateWithItsOwnName) 
   EXPECT_EQ(world().findByPath("First")->GetComponent<Linker>()->number, 5);
   EXPECT_NE(world().findByPath("Item"), nullptr);
 }
+
+// Damaged files: a field of the wrong type is reported and the rest of the file still loads.
+struct WrongType {
+  const char* object;  // one entry of "objects"
+  const char* logged;  // part of the line that names the fault
+  const char* path;    // an object that must exist afterwards
+  bool hasLinker;      // whether that object kept its component
+};
+
+class WrongTypedFieldTest : public SceneLoadingTest, public testing::WithParamInterface<WrongType> {};
+
+TEST_P(WrongTypedFieldTest, IsALoadErrorNotAnAbort) {
+  const auto& c = GetParam();
+  const auto scene = nlohmann::json::parse(std::string(R"({"objects":[)") + c.object + "]}");
+  ASSERT_TRUE(world().LoadSceneFromJson(scene, "damaged"));
+  EXPECT_EQ(log.countContaining(c.logged), 1u) << c.object;
+  auto* object = world().findByPath(c.path);
+  ASSERT_NE(object, nullptr) << c.object;
+  EXPECT_EQ(static_cast<bool>(object->GetComponent<Linker>()), c.hasLinker);
+
+  // The same definition as a prefab file, and instantiated from a scene.
+  log.clear();
+  ASSERT_TRUE(world().LoadPrefabFromJson(nlohmann::json::parse(c.object), "prefabs/Damaged"));
+  EXPECT_EQ(log.countContaining(c.logged), 1u) << c.object;
+  ASSERT_TRUE(world().LoadSceneFromJson(
+      nlohmann::json::parse(R"({"objects":[{"prefab":"prefabs/Damaged","name":"Copy"}]})"), "copy"));
+  EXPECT_NE(world().findByPath("Copy"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, WrongTypedFieldTest,
+    testing::Values(WrongType{R"({"name":[]})", "Field 'name' of a scene object has the wrong type", "GameObject",
+                              false},
+                    WrongType{R"({"name":"A","active":"yes"})", "Field 'active' of 'A' has the wrong type", "A", false},
+                    WrongType{R"({"name":"A","components":[{"type":5},{"type":"Linker"}]})",
+                              "Component on 'A' has no type name", "A", true},
+                    WrongType{R"({"name":"A","components":[7]})", "Component on 'A' has no type name", "A", false},
+                    WrongType{R"({"name":"A","components":[{"type":"Linker","enabled":1}]})",
+                              "Field 'enabled' of Linker on 'A' has the wrong type", "A", true},
+                    WrongType{R"({"name":"A","children":[{"name":{}}]})",
+                              "Field 'name' of an object under 'A' has the wrong type", "A/GameObject", false}));
 
 TEST_F(SceneLoadingTest, ShippedSceneLoads) {
   EXPECT_TRUE(world().LoadScene("scenes/Game"));

@@ -1,5 +1,8 @@
+#include "engine/net/CurlHandles.h"
 #include "engine/net/CurlTransport.h"
+#include "engine/net/ResponseLimit.h"
 #include "engine/net/WebRequests.h"
+#include "engine/settings/Settings.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +169,48 @@ TEST_F(WebCurlTransportTest, WebRequestsRunCallbacksOnThePollingThread) {
   EXPECT_EQ(operation->result().text, "pong");
   EXPECT_EQ(callbackThread, std::this_thread::get_id());
   WebRequests::reset();
+}
+
+TEST_F(WebCurlTransportTest, AnAnswerBeyondTheLimitFailsWhetherItsLengthIsDeclaredOrNot) {
+  Settings::set(kMaxResponseBytesSetting, 100);
+  const std::string big(1000, 'x');
+  server.get("/declared",
+             [&](const httplib::Request&, httplib::Response& response) { response.set_content(big, "text/plain"); });
+  server.get("/chunked", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
+      for (int i = 0; i < 10; ++i) sink.write(big.data(), 100);
+      sink.done();
+      return true;
+    });
+  });
+  server.get("/small", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(std::string(100, 'y'), "text/plain");
+  });
+  for (const char* path : {"/declared", "/chunked"}) {
+    const auto result = run(WebRequest::Get(server.url(path)));
+    EXPECT_EQ(result.status, WebRequestStatus::ConnectionError) << path;
+    EXPECT_EQ(result.error, "The response is larger than 100 bytes (webMaxResponseBytes)") << path;
+    EXPECT_TRUE(result.text.empty()) << path;
+  }
+  EXPECT_EQ(run(WebRequest::Get(server.url("/small"))).text, std::string(100, 'y'));
+  Settings::reset();
+  EXPECT_EQ(MaxResponseBytes(), kDefaultMaxResponseBytes);
+}
+
+TEST_F(WebCurlTransportTest, RedirectsGoToHttpOrHttpsOnlyAndNeverDownFromHttps) {
+  for (const auto& [url, allowed] :
+       std::vector<std::pair<std::string, std::string>>{{"https://example.com/x", "https"},
+                                                        {"HTTPS://example.com/x", "https"},
+                                                        {"http://example.com/x", "http,https"},
+                                                        {"example.com/x", "http,https"}})
+    EXPECT_EQ(RedirectProtocolsFor(url), allowed) << url;
+
+  server.get("/elsewhere", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("ftp://127.0.0.1:" + std::to_string(server.port()) + "/file");
+  });
+  const auto result = run(WebRequest::Get(server.url("/elsewhere")));
+  EXPECT_EQ(result.status, WebRequestStatus::ConnectionError);
+  EXPECT_TRUE(result.text.empty());
 }
 
 }  // namespace

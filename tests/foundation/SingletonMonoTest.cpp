@@ -20,7 +20,7 @@ class Counter final : public Velquiz::SingletonMono<Counter> {
  protected:
   void AwakeSingleton() override { awakened.push_back(gameObject().name()); }
 };
-VELQUIZ_REGISTER_COMPONENT(Counter, "Counter")
+ENGINE_REGISTER_COMPONENT(Counter, "Counter")
 
 // Looks the singleton up from its own destruction step, as shutdown code does.
 class LateReader final : public engine::Component {

@@ -61,6 +61,13 @@ TEST_F(BrokenTable, QuoteThatNeverClosesIsReportedWhereItOpens) {
   EXPECT_EQ(log.countContaining("Line 3: a quoted cell opened on this line is never closed"), 1u);
 }
 
+TEST_F(BrokenTable, QuoteThatNeverClosesIsReportedWhereItOpensNotAtADoubledQuoteInside) {
+  putTable(",English\nyes,Yes\nbad,\"open\nsays \"\"hi\"\" here\nno,No\n");
+  EXPECT_EQ(text("yes", SystemLanguage::English), "Yes");
+  EXPECT_EQ(log.countContaining("Line 3: a quoted cell opened on this line is never closed"), 1u);
+  EXPECT_EQ(log.countContaining("Line 4:"), 0u);
+}
+
 TEST_F(BrokenTable, CarriageReturnLineEndsAreReportedOnce) {
   putTable(",English\r\nyes,Yes\r\nno,No\r\n");
   EXPECT_EQ(text("yes", SystemLanguage::Unknown), "Yes\r");

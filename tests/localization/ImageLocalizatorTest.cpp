@@ -9,7 +9,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UiComponents.h"
 #include "game/localization/ImageUILocalizator.h"
 #include "game/localization/LanguageController.h"
 #include "game/localization/SpriteLocalizator.h"
@@ -32,7 +31,6 @@ const PictureKind kKinds[] = {{"Image", "ImageUILocalizator"}, {"SpriteRenderer"
 class PictureLocalizators : public localization_test::LocalizationTest {
  protected:
   PictureLocalizators() {
-    engine::RegisterUiComponents();
     putEnabled(R"({"langs":[10,30,15]})");
     putDefault("10");
     engine::DeviceInfo::setSystemLanguage(SystemLanguage::English);

@@ -8,7 +8,6 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeshProUGUI.h"
-#include "engine/ui/UiComponents.h"
 #include "game/localization/LanguageController.h"
 #include "game/localization/TMProTextLocalizator.h"
 #include "game/localization/TextUILocalizator.h"
@@ -36,7 +35,6 @@ const TextKind kKinds[] = {{"Text", "TextUILocalizator"}, {"TextMeshProUGUI", "T
 class TextLocalizators : public localization_test::LocalizationTest {
  protected:
   TextLocalizators() {
-    engine::RegisterUiComponents();
     putTable(kTable);
     putEnabled(R"({"langs":[10,30,15]})");
     putDefault("10");

@@ -13,8 +13,10 @@
 #include "game/core/Level.h"
 #include "game/localization/LanguageController.h"
 #include "game/screens/PanelGameplay.h"
+#include "game/screens/PopupEndGame.h"
 #include "screens/ScreenSizes.h"
 #include "screens/ScreensFixture.h"
+#include "support/FakeRewardedVideos.h"
 
 namespace {
 
@@ -92,10 +94,12 @@ class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing:
       panel->UpdateTexts(question);
   }
 
-  // The end-of-game picture waits for its particles to be gone, so that it holds still.
+  // The end-of-game picture waits a fixed time, longer than any burst with its particles'
+  // lives, so that it holds still and is taken at the same moment of every looping motion.
   void waitForParticles() {
+    advance(15 * Velquiz::PopupEndGame::PARTICLE_SECONDS_PER_RUNG + 3.5);
     const auto& particles = *find("PopupCanvas/PopupEndGame/Particles")->GetComponent<engine::ParticleSystem>();
-    for (int frame = 0; frame < 900 && (particles.isEmitting() || particles.particleCount() > 0); ++frame) frames(1);
+    ASSERT_FALSE(particles.isEmitting());
     ASSERT_EQ(particles.particleCount(), 0);
   }
 
@@ -153,6 +157,27 @@ TEST_P(GoldenScreensTest, AWonAndALostGameLookAsTheyDid) {
   ASSERT_TRUE(active("PopupCanvas/PopupEndGame"));
   waitForParticles();
   compareWithGolden("loss");
+}
+
+// The question after a 50:50, the audience poll and the expert, each paid for by a video.
+TEST_P(GoldenScreensTest, TheHintDisplaysLookAsTheyDid) {
+  testing_support::FakeRewardedVideos videos;
+  const auto use = [&](const std::string& hint) {
+    click("GameCanvas/PanelGameplay/Hints/" + hint);
+    videos.finish(true);
+    advance(1);  // the slide-out and the display's opening are over
+  };
+  startGame();
+  advance(1);
+  use("HintHalf");
+  compareWithGolden("hint_half");
+  use("HintAudience");
+  ASSERT_TRUE(active("GameCanvas/PanelGameplay/HintDisplays/AudienceContainer"));
+  compareWithGolden("hint_audience");
+  use("HintSavant");
+  ASSERT_TRUE(active("GameCanvas/PanelGameplay/HintDisplays/SavantContainer"));
+  ASSERT_EQ(textOf("GameCanvas/PanelGameplay/HintDisplays/SavantContainer/Letter"), "A");
+  compareWithGolden("hint_savant");
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, GoldenScreensTest,

@@ -25,7 +25,7 @@ class RemoteActionReceiver : public engine::Component {
                       [](std::string_view argument) { journal.push_back("action:" + std::string(argument)); });
   }
 };
-VELQUIZ_REGISTER_COMPONENT(RemoteActionReceiver, "RemoteActionReceiver")
+ENGINE_REGISTER_COMPONENT(RemoteActionReceiver, "RemoteActionReceiver")
 
 const std::string kPrefix = "### [FirebaseRemote]: ";
 

@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/settings/Settings.h"
 #include "engine/time/Clock.h"
+#include "platform/bridge/DesktopBridge.h"
 
 namespace testing_support {
 
@@ -32,6 +33,8 @@ HeadlessWorldTest::HeadlessWorldTest() {
   engine::Resources::resetRoot();
   engine::Settings::reset();
   engine::Settings::reload();
+  // The plugins the game reaches through the bridge, as a headless desktop run has them.
+  platform::bridge::RegisterDesktopBridgeClasses();
   world_ = std::make_unique<engine::World>(std::make_unique<engine::SimulatedClock>());
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -36,6 +37,19 @@ TEST(RichTextTest, OtherRendererTagsAreDroppedAndBreaksKept) {
   ASSERT_EQ(sized.size(), 1u);
   EXPECT_FLOAT_EQ(sized[0].sizeScale, 1.5f);
   EXPECT_TRUE(sized[0].bold);
+}
+
+TEST(RichTextTest, SizesOutOfRangeNeverReachTheLayout) {
+  // A size that is no finite number leaves the tag as text; a finite but huge one is capped.
+  for (const char* markup : {"<size=inf>x", "<size=1e39>x", "<size=nan>x"}) {
+    for (const auto& run : engine::ParseRichText(markup, 20, engine::FontStyle::Normal)) {
+      EXPECT_TRUE(std::isfinite(run.sizeScale)) << markup;
+      EXPECT_FLOAT_EQ(run.sizeScale, 1.0f) << markup;
+    }
+  }
+  const auto huge = engine::ParseRichText("<size=1e30>x", 20, engine::FontStyle::Normal);
+  ASSERT_EQ(huge.size(), 1u);
+  EXPECT_LE(huge[0].sizeScale, 100.0f);
 }
 
 // Layout with real DejaVu metrics (fonts-dejavu-core).

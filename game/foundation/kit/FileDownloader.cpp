@@ -1,6 +1,7 @@
 #include "game/foundation/kit/FileDownloader.h"
 
 #include "engine/net/CurlHandles.h"
+#include "engine/net/ResponseLimit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@ namespace {
 struct Sink {
   std::ofstream file;
   std::int64_t received = 0;
+  engine::CappedBody limit;  // only its limit and overflow flag: the bytes go to the file
   CURL* handle = nullptr;
   const FileDownloader::ProgressCallback* onProgress = nullptr;
   const std::atomic<bool>* cancelRequested = nullptr;
@@ -20,6 +22,10 @@ struct Sink {
 std::size_t writeChunk(char* data, std::size_t size, std::size_t count, void* user) {
   auto& sink = *static_cast<Sink*>(user);
   const std::size_t bytes = size * count;
+  if (!engine::CappedBody::fits(static_cast<std::size_t>(sink.received), bytes, sink.limit.limit)) {
+    sink.limit.overflowed = true;
+    return 0;
+  }
   sink.file.write(data, static_cast<std::streamsize>(bytes));
   if (!sink.file) return 0;  // curl then fails the transfer with a write error
   sink.received += static_cast<std::int64_t>(bytes);
@@ -97,6 +103,7 @@ DownloadCompletion FileDownloader::transfer(const std::string& address, const st
   curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &writeChunk);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit.limit));
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &checkCancel);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &sink);
@@ -107,7 +114,7 @@ DownloadCompletion FileDownloader::transfer(const std::string& address, const st
   if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR) && cancelRequested_.load()) {
     completion.cancelled = true;
   } else if (code != CURLE_OK) {
-    completion.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+    completion.error = sink.limit.failureText(code, errorBuffer);
   } else if (!sink.file) {
     completion.error = "Could not write " + location;
   } else {

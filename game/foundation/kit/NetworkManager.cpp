@@ -1,19 +1,14 @@
 #include "game/foundation/kit/NetworkManager.h"
 
 #include "engine/net/CurlHandles.h"
+#include "engine/net/ResponseLimit.h"
+#include "engine/text/Utf8.h"
 #include "game/foundation/kit/TextDecoding.h"
 
 #include <fstream>
 
 namespace NimbKit {
-namespace {
-
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TransferResult<std::string> NetworkManager::Download(const std::string& uri, std::string_view userAgent) {
   TransferResult<std::string> result;
@@ -26,16 +21,18 @@ TransferResult<std::string> NetworkManager::Download(const std::string& uri, std
   const std::string agent(userAgent);
   CURL* handle = easy.get();
   engine::setTransferBasics(handle, uri, errorBuffer);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &appendBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result.value);
+  engine::CappedBody body;
+  body.attach(handle);
   if (!agent.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
 
   const CURLcode code = curl_easy_perform(handle);
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.responseCode);
   if (code != CURLE_OK) {
-    result.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
-    result.value.clear();
-  } else if (result.responseCode >= 400) {
+    result.error = body.failureText(code, errorBuffer);
+    return result;
+  }
+  result.value = std::move(body.bytes);
+  if (result.responseCode >= 400) {
     result.error = "HTTP error " + std::to_string(result.responseCode);
   } else {
     result.success = true;
@@ -43,7 +40,14 @@ TransferResult<std::string> NetworkManager::Download(const std::string& uri, std
   return result;
 }
 
-TransferResult<std::string> NetworkManager::GetWWW(const std::string& uri) { return Download(uri, USER_AGENT); }
+TransferResult<std::string> NetworkManager::GetWWW(const std::string& uri) {
+  auto result = Download(uri, USER_AGENT);
+  // The body as UTF-8 text: without its byte-order mark, malformed bytes as U+FFFD.
+  std::string_view text = result.value;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  result.value = engine::ToValidUtf8(text);
+  return result;
+}
 
 TransferOutcome NetworkManager::SaveLinkToFile(const std::string& uri, const std::filesystem::path& path) {
   auto download = Download(uri, USER_AGENT);

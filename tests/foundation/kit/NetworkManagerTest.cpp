@@ -58,8 +58,15 @@ TEST_F(NetworkManagerTest, GetWWWSendsTheBrowserUserAgent) {
   const auto result = NetworkManager::GetWWW(server.url("/body"));
   ASSERT_TRUE(result.success) << result.error;
   EXPECT_EQ(result.responseCode, 200);
-  EXPECT_EQ(result.value, body);
+  EXPECT_EQ(result.value, "line\r\n\0\xEF\xBF\xBD\x7F tail"s);  // the stray byte as U+FFFD
   EXPECT_EQ(sentUserAgent(), kUserAgent);
+}
+
+TEST_F(NetworkManagerTest, GetWWWReadsTheBodyAsUtf8WithoutItsByteOrderMark) {
+  setBody("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F \xC3 \xED\xA0\x80");
+  const auto result = NetworkManager::GetWWW(server.url("/body"));
+  ASSERT_TRUE(result.success) << result.error;
+  EXPECT_EQ(result.value, "Gr\xC3\xBC\xC3\x9F \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(NetworkManagerTest, DownloadsSendNoUserAgentAndKeepEveryByte) {

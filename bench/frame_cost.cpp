@@ -1,0 +1,104 @@
+// Cost of one frame of the shipped scene, headless: the idle menu and a question on screen
+// waiting for its answer.
+//
+// Run normally for time per frame. For instruction counts per frame:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*' \
+//     build/release/bench/bench_frame_cost --callgrind idle|gameplay
+// and divide the collected instructions by kCallgrindFrames.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/UiRuntime.h"
+#include "engine/ui/UiScript.h"
+
+namespace {
+
+constexpr int kCallgrindFrames = 1000;
+
+// The shipped scene on the simulated clock with a throwaway data folder.
+class ShippedScene {
+ public:
+  ShippedScene() : renderer_({540, 960}) {
+    engine::Log::setStderrEnabled(false);
+    std::string pattern = (std::filesystem::temp_directory_path() / "velquiz-bench-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) folder_ = made;
+    engine::DeviceInfo::setPersistentDataPath(folder_);
+    engine::DeviceInfo::setDeviceUniqueIdentifier("bench-device-0001");
+    engine::Random::initState(1);
+    engine::Settings::reload();
+    world_ = std::make_unique<engine::World>();
+    ui_ = std::make_unique<engine::UiRuntime>(*world_, renderer_);
+    if (!world_->LoadScene("scenes/Game")) std::fprintf(stderr, "bench: the shipped scene did not load\n");
+    world_->advance(2.0);  // the menu has faded in and settled
+  }
+  ~ShippedScene() {
+    ui_.reset();
+    world_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  engine::World& world() { return *world_; }
+  // From the menu to the first question on screen.
+  void startGame() {
+    engine::UiScriptRunner runner(*ui_);
+    const auto script = engine::ParseUiScript("click MenuCanvas/MenuScreen/NewGameButton\nwait 1.5\n");
+    if (script.error || runner.run(script.steps)) std::fprintf(stderr, "bench: the game did not start\n");
+  }
+
+ private:
+  std::filesystem::path folder_;
+  engine::SoftwareRenderer renderer_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::UiRuntime> ui_;
+};
+
+void BM_IdleMenuFrame(benchmark::State& state) {
+  ShippedScene scene;
+  for (auto _ : state) scene.world().advanceFrames(1);
+}
+BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameplayFrame(benchmark::State& state) {
+  ShippedScene scene;
+  scene.startGame();
+  for (auto _ : state) scene.world().advanceFrames(1);
+}
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
+
+// The frames callgrind counts; named so that --toggle-collect can find it.
+extern "C" __attribute__((noinline)) void measuredFrames(engine::World* world, int count) {
+  world->advanceFrames(count);
+}
+
+int runForCallgrind(std::string_view mode) {
+  ShippedScene scene;
+  if (mode == "gameplay") scene.startGame();
+  scene.world().advanceFrames(10);  // caches warm, lazy work done
+  measuredFrames(&scene.world(), kCallgrindFrames);
+  std::printf("%s: %d frames measured\n", std::string(mode).c_str(), kCallgrindFrames);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--callgrind") return runForCallgrind(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

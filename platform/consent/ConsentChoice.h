@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace platform::consent {
+
+// The user's answers as the consent plugin keeps them between launches: "consent.json" in
+// the data folder.
+struct ConsentChoice {
+  static constexpr const char* FILE_NAME = "consent.json";
+
+  bool ads = false;
+  bool analytics = false;
+
+  static std::filesystem::path path();
+  // nullopt when nothing was stored or the file does not read as a choice.
+  static std::optional<ConsentChoice> Load();
+  // False (with an error line) when it could not be written.
+  bool Save() const;
+};
+
+}  // namespace platform::consent

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/ads/IRewardedVideoFacade.h"
+#include "game/foundation/Coroutines.h"
+#include "screens/ScreensFixture.h"
+
+// The bot is part of the program, not of the game library; it is built in here so that it can
+// play against a rewarded-video stand-in, which the program itself does not have.
+#include "app/velquiz/Autoplay.cpp"  // NOLINT(bugprone-suspicious-include)
+
+namespace {
+
+// Videos that are always ready and end half a second later, watched or closed early.
+class ReadyVideos final : public AdNetworks::IRewardedVideoFacade {
+ public:
+  explicit ReadyVideos(bool rewarded) : rewarded_(rewarded) {
+    AdNetworks::RewardedVideoFacade::provider() = [this]() -> AdNetworks::IRewardedVideoFacade* { return this; };
+  }
+  ~ReadyVideos() override { AdNetworks::RewardedVideoFacade::provider() = nullptr; }
+  bool IsRewardedVideoLoaded() override { return true; }
+  void ShowRewardedVideo(std::function<void(bool)> onRew) override {
+    ++shown;
+    Velquiz::Coroutines::ActionDelayed([onRew, rewarded = rewarded_] { onRew(rewarded); }, 0.5f);
+  }
+  int shown = 0;
+
+ private:
+  bool rewarded_;
+};
+
+class BotHintsTest : public screens_testing::ScreensTest {
+ protected:
+  // Plays `games` games and returns what the bot printed.
+  std::vector<std::string> play(int games, double hintChance) {
+    std::FILE* out = std::tmpfile();
+    velquiz_app::AutoplayOptions options;
+    options.games = games;
+    options.hintChance = hintChance;
+    options.seed = 4;
+    velquiz_app::Autoplay bot(*ui, options, out);
+    const auto failure = bot.run();
+    EXPECT_FALSE(failure) << *failure;
+    std::rewind(out);
+    std::string text;
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) text.push_back(static_cast<char>(c));
+    std::fclose(out);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  void expectStatisticsOfTheGame(const std::string& line) {
+    auto& stats = game().playerStats();
+    const std::string expected = "statistics: answers " + std::to_string(stats.answersTotal()) + ", correct " +
+                                 std::to_string(stats.answersCorrect()) + ", wrong " +
+                                 std::to_string(stats.answersTotal() - stats.answersCorrect());
+    EXPECT_EQ(line.substr(0, expected.size()), expected);
+    EXPECT_NE(line.find("games " + std::to_string(stats.gamesTotal()) + ","), std::string::npos) << line;
+  }
+};
+
+TEST_F(BotHintsTest, WithVideosWatchedTheBotUsesEveryHintItPlansAndThePanelStillAgrees) {
+  ReadyVideos videos(true);
+  const auto lines = play(3, 1.0);
+  ASSERT_EQ(lines.size(), 4u);
+  const std::regex game(
+      R"(^game \d: (lost|won|took the money), rung \d+, banked \d+, hints 4 \(Half, Audience, Savante, Another\)$)");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], game)) << lines[static_cast<std::size_t>(i)];
+  EXPECT_EQ(videos.shown, 12);
+  expectStatisticsOfTheGame(lines.back());
+}
+
+TEST_F(BotHintsTest, WithVideosClosedEarlyNoHintCountsAndTheGamesGoOn) {
+  ReadyVideos videos(false);
+  const auto lines = play(2, 1.0);
+  ASSERT_EQ(lines.size(), 3u);
+  for (int i = 0; i < 2; ++i) EXPECT_NE(lines[static_cast<std::size_t>(i)].find(", hints 0"), std::string::npos);
+  EXPECT_GT(videos.shown, 0);
+  expectStatisticsOfTheGame(lines.back());
+}
+
+TEST_F(BotHintsTest, WithoutHintsTheBotTouchesNoHintButton) {
+  ReadyVideos videos(true);
+  const auto lines = play(2, 0.0);
+  EXPECT_EQ(videos.shown, 0);
+  for (int i = 0; i < 2; ++i) EXPECT_NE(lines[static_cast<std::size_t>(i)].find(", hints 0"), std::string::npos);
+}
+
+}  // namespace

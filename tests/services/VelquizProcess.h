@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace services_testing {
+
+namespace fs = std::filesystem;
+
+// The velquiz program next to the test programs' folder.
+inline fs::path velquizProgram() {
+  std::array<char, 4096> self{};
+  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (n <= 0) return {};
+  return fs::path(std::string(self.data(), static_cast<std::size_t>(n))).parent_path().parent_path() / "velquiz";
+}
+
+inline fs::path serviceData(const std::string& name) {
+  return fs::path(VELQUIZ_SOURCE_ASSETS) / ".." / "tests" / "services" / "data" / name;
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string err;
+};
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs velquiz headless on `data` with the given arguments, on an English machine.
+inline RunResult runVelquiz(const fs::path& data, const std::string& arguments) {
+  const fs::path errFile = data / "stderr.txt";
+  const std::string command = "LC_ALL=en_US.UTF-8 '" + velquizProgram().string() + "' --headless --data-dir '" +
+                              data.string() + "' --device-id services-test " + arguments + " >/dev/null 2>'" +
+                              errFile.string() + "'";
+  RunResult run;
+  const int status = std::system(command.c_str());
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = readFile(errFile);
+  return run;
+}
+
+}  // namespace services_testing
