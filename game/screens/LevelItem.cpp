@@ -75,6 +75,9 @@ void LevelItem::SetTextColor() {
   const engine::Color color = isSafe() && !current ? _color : current ? engine::Color::black() : engine::Color::white();
   if (auto* index = _levelIndexText.get()) index->setColor(color);
   if (auto* cost = _levelCostText.get()) cost->setColor(color);
+  // The safe-sum star stays visible on the gold marker of the current rung.
+  if (auto* mark = _safeMark.get())
+    if (auto* star = engine::FindText(*mark)) star->setColor(current ? engine::Color::black() : _color);
 }
 
 }  // namespace Velquiz
