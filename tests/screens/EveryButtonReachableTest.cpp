@@ -137,7 +137,14 @@ TEST_P(EveryButtonReachableTest, ResizingMidQuestionKeepsEveryControlInReach) {
   expectReachable("GameCanvas/PanelGameplay");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, EveryButtonReachableTest, ::testing::ValuesIn(screens_testing::kScreenShapes),
+// The pictured shapes and the tallest phone shape in use (9:21).
+const std::vector<ScreenShape> kCheckedShapes = [] {
+  std::vector<ScreenShape> shapes{screens_testing::kScreenShapes.begin(), screens_testing::kScreenShapes.end()};
+  shapes.push_back({1080, 2520});
+  return shapes;
+}();
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EveryButtonReachableTest, ::testing::ValuesIn(kCheckedShapes),
                          [](const ::testing::TestParamInfo<ScreenShape>& shape) {
                            return screens_testing::ToString(shape.param);
                          });
