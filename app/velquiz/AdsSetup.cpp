@@ -1,5 +1,6 @@
 #include "app/velquiz/AdsSetup.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -43,7 +44,7 @@ std::optional<nlohmann::json> readProfile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<AdsRun> SetUpAds(const CommandLine& options, bool headless) {
+std::unique_ptr<AdsRun> SetUpAds(const CommandLine& options, bool headless, const engine::Clock* simulatedClock) {
   platform::ads::AdSdkSettings settings;
   std::string error;
   const nlohmann::json base = engine::Settings::get("adSdk");
@@ -73,6 +74,12 @@ std::unique_ptr<AdsRun> SetUpAds(const CommandLine& options, bool headless) {
       trace->out << line << '\n';
       trace->out.flush();
     });
+  }
+  if (simulatedClock && !engine::WallClock::isSimulated()) {
+    // From the system's time and zone now on.
+    const engine::DateTime now = engine::WallClock::UtcNow();
+    const int offsetMinutes = static_cast<int>(std::lround(engine::WallClock::ToLocal(now).SecondsSince(now) / 60.0));
+    run->wallClock_.emplace(engine::WallClock::Start{now, offsetMinutes}, *simulatedClock);
   }
   AdNetworks::AdMediationSdk::install(std::make_unique<platform::ads::SimulatedAdSdk>(std::move(settings)));
   return run;

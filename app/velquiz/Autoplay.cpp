@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiRuntime.h"
+#include "game/ads/AdMediationSdk.h"
 #include "game/core/GameplayController.h"
 #include "game/core/Hint.h"
 #include "game/core/State.h"
@@ -23,6 +24,7 @@
 #include "game/screens/PopupEndGame.h"
 #include "game/screens/PopupLeaveGame.h"
 #include "game/screens/PopupProgress.h"
+#include "platform/nativepopups/NativeDialog.h"
 
 namespace velquiz_app {
 namespace {
@@ -143,6 +145,21 @@ struct Autoplay::Bot {
   Velquiz::GameplayController* game = nullptr;
   engine::ScopedConnection stateChanged;
   engine::ScopedConnection hintUsed;
+  engine::ScopedConnection interstitialDisplayed;
+  engine::ScopedConnection rewardedDisplayed;
+
+  // Full-screen ads the SDK displayed during the game being played.
+  int interstitialsShown = 0;
+  int rewardedShown = 0;
+  // The ads of the game and its continues (the wrong answers that did not end it).
+  std::string adsShownText() {
+    const int continues = wrongAnswers - (ending == Velquiz::State::GAME_OVER ? 1 : 0);
+    std::string text = ", ads " + std::to_string(interstitialsShown) + " interstitial + " +
+                       std::to_string(rewardedShown) + " rewarded, continues " + std::to_string(continues);
+    interstitialsShown = 0;
+    rewardedShown = 0;
+    return text;
+  }
 
   // The game being played (numbered from 1; 0 before the first).
   int gameNumber = 0;
@@ -163,6 +180,7 @@ struct Autoplay::Bot {
   std::vector<Velquiz::HintType> hintsTouched;
   std::vector<Velquiz::HintType> hintsUsed;
   int correct = 0;
+  int wrongAnswers = 0;
   int rungAtEnd = 0;
   int creditsAtStart = 0;
   int finishedGames = 0;
@@ -195,6 +213,7 @@ struct Autoplay::Bot {
         correct = 0;
         hintsTouched.clear();
         hintsUsed.clear();
+        wrongAnswers = 0;
         ++gameNumber;
         creditsAtStart = game->playerStats().earnedCredits();
         break;
@@ -229,8 +248,8 @@ struct Autoplay::Bot {
     for (std::size_t i = 0; i < hintsUsed.size(); ++i)
       hints += (i == 0 ? " (" : ", ") + std::string(Velquiz::ToString(hintsUsed[i])) +
                (i + 1 == hintsUsed.size() ? ")" : "");
-    std::fprintf(out, "game %d: %s, rung %d, banked %d, hints %s\n", gameNumber, endingOf(ending, tookMoney), rungAtEnd,
-                 banked, hints.c_str());
+    std::fprintf(out, "game %d: %s, rung %d, banked %d, hints %s%s\n", gameNumber, endingOf(ending, tookMoney),
+                 rungAtEnd, banked, hints.c_str(), adsShownText().c_str());
     std::fflush(out);
     ++finishedGames;
   }
@@ -276,12 +295,29 @@ struct Autoplay::Bot {
     return first;
   }
 
+  // The first button of an open native popup, if one is up.
+  engine::Button* openMessageBox() {
+    for (auto& dialog : world.FindObjectsOfType<platform::nativepopups::NativeDialog>()) {
+      if (!dialog || dialog->closed() || !dialog->gameObject().activeInHierarchy()) continue;
+      for (auto& button : world.FindObjectsOfType<engine::Button>())
+        if (button && isInside(button->gameObject(), dialog->gameObject())) return button.get();
+    }
+    return nullptr;
+  }
+
   // ---- one step of play: looks at the screen and does what a player would
 
   // True when it tapped something.
   bool act() {
-    if (auto* panel = shown<Velquiz::OneMoreChancePanel>(world); panel && panel->isInteractable())
+    // A message box (no video to pay for a hint, ...) is answered with its first button, as a
+    // player would; nothing under it takes a tap meanwhile.
+    if (auto* box = openMessageBox()) return tap(*box);
+
+    // The continue offer is taken: it costs a rewarded video, which the simulated viewer watches.
+    if (auto* panel = shown<Velquiz::OneMoreChancePanel>(world); panel && panel->isInteractable()) {
+      if (auto* accept = buttonCalling("OnOneMoreChanceButtonClick", &panel->gameObject())) return tap(*accept);
       if (auto* giveUp = buttonCalling("OnGameOverButtonClick", &panel->gameObject())) return tap(*giveUp);
+    }
 
     const Velquiz::State state = game->state();
     if (state == Velquiz::State::MENU) {
@@ -368,7 +404,7 @@ struct Autoplay::Bot {
     const bool isCorrect = chosen->answerParameter().isCorrect;
     auto handle = chosen->selfRef<Velquiz::AnswerItem>();
     if (!tap(*chosen->button())) return false;
-    if (handle && handle->isClicked() && isCorrect) ++correct;
+    if (handle && handle->isClicked()) ++(isCorrect ? correct : wrongAnswers);
     return true;
   }
 
@@ -480,9 +516,16 @@ struct Autoplay::Bot {
     hintUsed = engine::connect(Velquiz::Hint::OnUseHint, [self](Velquiz::HintType type) {
       if (self->inGame && !self->ended) self->hintsUsed.push_back(type);
     });
+    auto& sdk = AdNetworks::AdMediationSdk::current();
+    interstitialDisplayed =
+        engine::connect(sdk.OnInterstitialDisplayedEvent, [self](const std::string&) { ++self->interstitialsShown; });
+    rewardedDisplayed =
+        engine::connect(sdk.OnRewardedAdDisplayedEvent, [self](const std::string&) { ++self->rewardedShown; });
     const bool done = playGames() && printStatistics();
     stateChanged.reset();
     hintUsed.reset();
+    interstitialDisplayed.reset();
+    rewardedDisplayed.reset();
     if (!done) return failure;
     return std::nullopt;
   }

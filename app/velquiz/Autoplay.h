@@ -27,11 +27,13 @@ struct AutoplayOptions {
 // the end popup's buttons, each through the UI's input queue at the button's screen point.
 // Before answering it may touch the hint buttons (each paid for by a rewarded video, so a hint
 // counts only once the game applies it). Buttons are found by the calls bound to them in the
-// scene and by the screens' components, so the bot plays in every language. It prints one line
-// per game, with the hints applied, and, at the end, the values of the statistics panel:
-//   game 3: lost, rung 6, banked 1000, hints 0
-//   game 4: took the money, rung 4, banked 500, hints 2 (Half, Savante)
-//   game 5: won, rung 15, banked 1000000, hints 1 (Another)
+// scene and by the screens' components, so the bot plays in every language. It takes every
+// continue offer, and the simulated viewer of the ads deals with the ads it meets. It prints one
+// line per game, with the hints applied and the full-screen ads shown during it, and, at the end,
+// the values of the statistics panel:
+//   game 3: lost, rung 6, banked 1000, hints 0, ads 1 interstitial + 0 rewarded, continues 0
+//   game 4: took the money, rung 4, banked 500, hints 2 (Half, Savante), ads 0 interstitial + 3 rewarded, continues 1
+//   game 5: won, rung 15, banked 1000000, hints 1 (Another), ads 1 interstitial + 1 rewarded, continues 0
 //   statistics: answers 40, correct 31, wrong 9, accuracy 77.50%, games 5, won 1, earned $1001500
 class Autoplay {
  public:

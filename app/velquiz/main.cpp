@@ -127,7 +127,7 @@ int runHeadless(const velquiz_app::CommandLine& options) {
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
   velquiz_app::PaceNetworkWithRealTime(world);
-  auto ads = velquiz_app::SetUpAds(options, true);
+  auto ads = velquiz_app::SetUpAds(options, true, &world.clock());
   if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   return runScene(
       options, world, ui, [&] { world.advance(1.0); }, false);
@@ -161,7 +161,8 @@ int runWindow(const velquiz_app::CommandLine& options) {
   engine::UiRuntime ui(world, *window);
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });
-  auto ads = velquiz_app::SetUpAds(options, options.script || options.autoplay);
+  const bool simulated = options.script || options.autoplay;
+  auto ads = velquiz_app::SetUpAds(options, simulated, simulated ? &world.clock() : nullptr);
   if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   return runScene(
       options, world, ui, [&] { world.tick(); }, !options.script && !options.autoplay);

@@ -26,6 +26,12 @@ const char* boolText(bool value) { return value ? "True" : "False"; }
 struct CurrentSlot {
   std::weak_ptr<engine::Component> owner;
   IAdnetworksManager* manager = nullptr;
+
+  // A destroyed manager no longer stands in front of the game.
+  bool live() const {
+    auto locked = owner.lock();
+    return manager && locked && !locked->destroyed();
+  }
 };
 
 CurrentSlot& currentSlot() {
@@ -393,13 +399,13 @@ void AdNetworksManager::TriggerPauseForAds() {
 
 IAdnetworksManager* AdNetworksManager::Current() {
   auto& slot = currentSlot();
-  if (slot.manager && !slot.owner.expired()) return slot.manager;
+  if (slot.live()) return slot.manager;
   return instance();
 }
 
 void AdNetworksManager::setCurrent(IAdnetworksManager& manager) {
   auto& slot = currentSlot();
-  if (slot.manager && !slot.owner.expired()) {
+  if (slot.live()) {
     engine::Log::error("###AdNetworks: CurrentManager alreday set to : " + objectName(*slot.manager) +
                        "   Can't set to " + objectName(manager));
     return;

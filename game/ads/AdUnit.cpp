@@ -302,7 +302,7 @@ void AdUnit::OnShowFailed() {
   AfterRealtime(5.0f, [](AdUnit& unit) { unit.RetryLoad(); });
   if (_unitType == AdUnitType::interstitial || _unitType == AdUnitType::rewarded_video) {
     engine::Log::log("####### HIDE ON FAILED");
-    AdsBreakScreen::HideIfExists();
+    AdsBreakScreen::HideIfExists(this);
   }
   trace("showFailed", before, nullptr);
 }
@@ -312,7 +312,8 @@ void AdUnit::_OnClosed() {
   Log(std::string("Closed ") + ToString(loadStatus()));
   setLoadStatus(LoadStatus::none);
   if (OnClosed.hasSubscribers()) OnClosed.invoke();
-  if (_unitType == AdUnitType::interstitial || _unitType == AdUnitType::rewarded_video) AdsBreakScreen::HideIfExists();
+  if (_unitType == AdUnitType::interstitial || _unitType == AdUnitType::rewarded_video)
+    AdsBreakScreen::HideIfExists(this);
   trace("closed", before, nullptr);
   Load();
 }

@@ -44,7 +44,7 @@ void AdUnitDelayed::Show(bool isForced) {
 
 void AdUnitDelayed::_OnClosed() {
   Log("_Closed! (add cooldown) HideSpinner");
-  AdsBreakScreen::HideIfExists();
+  AdsBreakScreen::HideIfExists(this);
   AdsIntervals::OnAdsWatch();
   AdUnit::_OnClosed();
 }

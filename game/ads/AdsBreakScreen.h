@@ -15,6 +15,12 @@ class IAdsBreakScreen {
   virtual ~IAdsBreakScreen() = default;
   virtual void Show(std::shared_ptr<AdUnit> unit, std::function<void()> onShow, std::function<void()> onFail) = 0;
   virtual void Hide() = 0;
+  // Hides the screen unless it is up for another unit's request (a close that arrives just
+  // after a new request must not end that request).
+  virtual void HideFor(const AdUnit* unit) {
+    (void)unit;
+    Hide();
+  }
   virtual void setIsAdsBreak(bool value) = 0;
   // Null: the screen's own timings apply.
   virtual void SetTimings(const AdsLoadingScreenTimings* timings) = 0;
@@ -32,8 +38,8 @@ struct AdsBreakScreen {
     const Provider& slot = provider();
     return slot ? slot() : nullptr;
   }
-  static void HideIfExists() {
-    if (IAdsBreakScreen* screen = instance()) screen->Hide();
+  static void HideIfExists(const AdUnit* unit = nullptr) {
+    if (IAdsBreakScreen* screen = instance()) screen->HideFor(unit);
   }
 };
 

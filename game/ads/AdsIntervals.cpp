@@ -1,7 +1,11 @@
 #include "game/ads/AdsIntervals.h"
 
+#include <string>
+
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/time/WallClock.h"
+#include "game/foundation/PlayerPrefsManager.h"
 
 namespace AdNetworks {
 
@@ -13,11 +17,11 @@ void AdsIntervals::CheckInit() {
   }
   if (isInitied_) return;
   isInitied_ = true;
-  _initTime = engine::DateTime::UtcNow().AddSeconds(-engine::Time::timeAsDouble());
+  _initTime = engine::WallClock::UtcNow().AddSeconds(-engine::Time::timeAsDouble());
   _lashShowTime = _initTime;
 }
 
-void AdsIntervals::OnAdsWatch() { _lashShowTime = engine::DateTime::UtcNow(); }
+void AdsIntervals::OnAdsWatch() { _lashShowTime = engine::WallClock::UtcNow(); }
 
 engine::DateTime AdsIntervals::lastTimeShow() {
   CheckInit();
@@ -26,12 +30,23 @@ engine::DateTime AdsIntervals::lastTimeShow() {
 
 double AdsIntervals::secondsAfterLastAds() {
   CheckInit();
-  return engine::DateTime::UtcNow().SecondsSince(_lashShowTime);
+  return engine::WallClock::UtcNow().SecondsSince(_lashShowTime);
 }
 
 double AdsIntervals::secondsAfterInit() {
   CheckInit();
-  return engine::DateTime::UtcNow().SecondsSince(_initTime);
+  return engine::WallClock::UtcNow().SecondsSince(_initTime);
+}
+
+double AdsIntervals::secondsAfterFirstLaunch() {
+  const engine::DateTime now = engine::WallClock::UtcNow();
+  engine::DateTime first;
+  const std::string stored = Velquiz::PlayerPrefsManager::GetString(FIRST_LAUNCH_DATE_KEY, "");
+  if (stored.empty() || !engine::DateTime::TryParseIso(stored, first)) {
+    first = now;
+    Velquiz::PlayerPrefsManager::SetString(FIRST_LAUNCH_DATE_KEY, first.ToIsoString());
+  }
+  return now.SecondsSince(first);
 }
 
 }  // namespace AdNetworks

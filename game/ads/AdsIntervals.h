@@ -7,7 +7,8 @@
 namespace AdNetworks {
 
 // The process-wide clock of full-screen ads: when the app started and when the last
-// full-screen ad was closed. Initialized lazily at the first read.
+// full-screen ad was closed. Initialized lazily at the first read. It reads the engine's wall
+// clock, so a headless run counts it on the simulated clock.
 class AdsIntervals {
  public:
   static constexpr std::string_view FIRST_LAUNCH_DATE_KEY = "FIRST_LAUNCH_DATE";
@@ -16,6 +17,8 @@ class AdsIntervals {
   static engine::DateTime lastTimeShow();
   static double secondsAfterLastAds();
   static double secondsAfterInit();
+  // Seconds since the first launch, whose date is stored on first use.
+  static double secondsAfterFirstLaunch();
   static bool isInitied() { return isInitied_; }
 
  private:

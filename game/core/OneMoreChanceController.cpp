@@ -7,6 +7,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/ads/AdNetworksManager.h"
 #include "game/ads/IRewardedVideoFacade.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
@@ -94,8 +95,8 @@ bool OneMoreChanceController::isChanceAvailable() const { return _isInfiniteChan
 bool OneMoreChanceController::isCanUseChance() const {
   if (!_isUseOneMoreChance || !isChanceAvailable()) return false;
   if (_isDebugMode) return true;
-  auto* ads = AdNetworks::RewardedVideoFacade::get();
-  return ads && ads->IsRewardedVideoLoaded();
+  auto* ads = AdNetworks::AdNetworksManager::Current();
+  return ads && ads->RewardedVideoLoaded("");
 }
 
 void OneMoreChanceController::SetCallbacks(std::function<void()> onChance, std::function<void()> onFail) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,11 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/World.h"
+#include "engine/settings/Settings.h"
 #include "engine/time/DateTime.h"
 #include "game/ads/AdMediationSdk.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/ads/AdsTrace.h"
+#include "game/services/FirebaseRemoteConfigController.h"
 #include "platform/ads/SimulatedAdSdk.h"
+#include "platform/firebase/Backend.h"
+#include "platform/firebase/DesktopBackend.h"
+#include "platform/firebase/DesktopRemoteConfig.h"
 #include "support/HeadlessWorld.h"
 
 namespace ads_test {
@@ -58,8 +64,9 @@ inline nlohmann::json unitSettings(const std::string& banner = kBannerId, const 
 class AdsWorld : public testing_support::HeadlessWorldTest {
  protected:
   AdsWorld() {
+    clockJump_ = 0.0;
     engine::DateTime::setNowSource(+[] {
-      const auto base = engine::DateTime::FromYmdHms(2027, 1, 5, 12, 0, 0);
+      const auto base = engine::DateTime::FromYmdHms(2027, 1, 5, 12, 0, 0).AddSeconds(clockJump_);
       auto* world = engine::World::currentOrNull();
       return world ? base.AddSeconds(world->time().unscaledTime) : base;
     });
@@ -71,7 +78,39 @@ class AdsWorld : public testing_support::HeadlessWorldTest {
   ~AdsWorld() override {
     AdNetworks::AdsTrace::setWriter(nullptr);
     engine::DateTime::setNowSource(nullptr);
+    engine::Settings::reset();
   }
+
+  // Remote configuration with these values: the scene gets its two objects (see
+  // remoteObjects) and the desktop backend fetches them from a file of the data folder.
+  void useRemote(const nlohmann::json& values) {
+    const auto source = dataFolder.path() / "remote.json";
+    std::ofstream(source) << values.dump();
+    engine::Settings::set(platform::firebase::DesktopBackend::DEPENDENCY_SETTING, "Available");
+    engine::Settings::set(platform::firebase::DesktopRemoteConfig::SOURCE_SETTING, source.string());
+    platform::firebase::Backend::install(std::make_unique<platform::firebase::DesktopBackend>());
+  }
+  static nlohmann::json remoteObjects() {
+    return nlohmann::json::array(
+        {{{"name", "FirebaseInitializer"}, {"components", {{{"type", "FirebaseInitializer"}}}}},
+         {{"name", "FirebaseRemoteConfigController"}, {"components", {{{"type", "FirebaseRemoteConfigController"}}}}}});
+  }
+  // Runs until the remote values are in.
+  void waitRemoteUpdated() {
+    auto remote = world().FindObjectOfType<Velquiz::FirebaseRemoteConfigController>();
+    ASSERT_TRUE(remote);
+    // The fetch runs on the SDK's thread: each frame waits for what that thread was given.
+    auto* backend = dynamic_cast<platform::firebase::DesktopBackend*>(&platform::firebase::Backend::current());
+    for (int i = 0; i < 600 && !remote->isUpdated(); ++i) {
+      frames(1);
+      if (backend) ASSERT_TRUE(backend->waitIdle()) << "the SDK thread did not finish its work";
+    }
+    ASSERT_TRUE(remote->isUpdated());
+    frames(2);
+  }
+
+  // The wall clock (it starts at 2027-01-05 12:00 UTC) leaps ahead, as a phone left overnight.
+  static void jumpClock(double seconds) { clockJump_ += seconds; }
 
   platform::ads::SimulatedAdSdk& installSdk(platform::ads::AdSdkSettings settings = quickSdk()) {
     auto sdk = std::make_unique<platform::ads::SimulatedAdSdk>(std::move(settings));
@@ -82,14 +121,17 @@ class AdsWorld : public testing_support::HeadlessWorldTest {
   platform::ads::SimulatedAdSdk& sdk() { return *sdk_; }
 
   // The manager on a scene object of its own, with these editor values.
+  // Other scene objects come after it.
   AdNetworks::AdNetworksManager& loadManager(nlohmann::json fields = nlohmann::json::object(),
-                                             nlohmann::json settings = unitSettings()) {
+                                             nlohmann::json settings = unitSettings(),
+                                             const nlohmann::json& extraObjects = nlohmann::json::array()) {
     if (!sdk_) installSdk();
     if (!fields.contains("settingsDefault")) fields["settingsDefault"] = std::move(settings);
     if (!fields.contains("isShowBannerOverlay")) fields["isShowBannerOverlay"] = false;
     nlohmann::json scene = {
         {"objects",
          {{{"name", "AdNetworksManager"}, {"components", {{{"type", "AdNetworksManager"}, {"fields", fields}}}}}}}};
+    for (const auto& extra : extraObjects) scene["objects"].push_back(extra);
     EXPECT_TRUE(world().LoadSceneFromJson(scene, "AdsTest"));
     auto* manager = AdNetworks::AdNetworksManager::instance();
     EXPECT_NE(manager, nullptr);
@@ -99,8 +141,9 @@ class AdsWorld : public testing_support::HeadlessWorldTest {
 
   // Loads the manager and runs until its units are initialized.
   AdNetworks::AdNetworksManager& initializedManager(nlohmann::json fields = nlohmann::json::object(),
-                                                    nlohmann::json settings = unitSettings()) {
-    auto& m = loadManager(std::move(fields), std::move(settings));
+                                                    nlohmann::json settings = unitSettings(),
+                                                    const nlohmann::json& extraObjects = nlohmann::json::array()) {
+    auto& m = loadManager(std::move(fields), std::move(settings), extraObjects);
     for (int i = 0; i < 600 && !m.IsInitialized(); ++i) frames(1);
     EXPECT_TRUE(m.IsInitialized());
     frames(2);
@@ -128,6 +171,7 @@ class AdsWorld : public testing_support::HeadlessWorldTest {
   }
 
  private:
+  static inline double clockJump_ = 0.0;
   platform::ads::SimulatedAdSdk* sdk_ = nullptr;
   std::mutex traceMutex_;
   std::vector<nlohmann::json> trace_;

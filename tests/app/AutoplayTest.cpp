@@ -43,6 +43,9 @@ struct GameLine {
   int rung = 0;
   int banked = 0;
   int hints = 0;
+  int interstitials = -1;  // -1: the line does not say
+  int rewarded = -1;
+  int continues = 0;
 };
 
 struct Statistics {
@@ -57,8 +60,9 @@ struct Report {
 };
 
 Report parse(const std::string& out) {
+  // What follows the hints (the ads shown, ...) is read by the tests that need it.
   static const std::regex game(
-      R"(^game (\d+): (lost|won|took the money|left), rung (\d+), banked (-?\d+), hints (\d+)( \((\w+)(, \w+)*\))?$)");
+      R"(^game (\d+): (lost|won|took the money|left), rung (\d+), banked (-?\d+), hints (\d+)( \((\w+)(, \w+)*\))?(, ads (\d+) interstitial \+ (\d+) rewarded, continues (\d+))?(, .*)?$)");
   static const std::regex stats(
       R"(^statistics: answers (\d+), correct (\d+), wrong (\d+), accuracy (\S+), games (\d+), won (\d+), earned (\D*)(\d+)$)");
   Report report;
@@ -66,7 +70,13 @@ Report parse(const std::string& out) {
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (std::regex_match(line, m, game)) {
-      report.games.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+      GameLine g{std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+      if (m[9].matched) {
+        g.interstitials = std::stoi(m[10]);
+        g.rewarded = std::stoi(m[11]);
+        g.continues = std::stoi(m[12]);
+      }
+      report.games.push_back(g);
     } else if (std::regex_match(line, m, stats)) {
       report.statistics = Statistics{std::stoi(m[1]),
                                      std::stoi(m[2]),
@@ -125,7 +135,7 @@ class AutoplayTest : public testing_support::HeadlessWorldTest {
     ASSERT_EQ(report.games.size(), static_cast<std::size_t>(games));
     ASSERT_TRUE(report.statistics);
     EXPECT_TRUE(report.otherLines.empty()) << report.otherLines.front();
-    int rungs = 0, lost = 0, won = 0, banked = 0;
+    int rungs = 0, lost = 0, won = 0, banked = 0, continues = 0;
     for (std::size_t i = 0; i < report.games.size(); ++i) {
       const GameLine& g = report.games[i];
       SCOPED_TRACE("game " + std::to_string(g.number));
@@ -145,16 +155,19 @@ class AutoplayTest : public testing_support::HeadlessWorldTest {
       if (g.rung == 0) {
         EXPECT_EQ(g.banked, 0);
       }
+      // Each continue costs a rewarded video.
+      EXPECT_GE(g.rewarded, g.continues);
       rungs += g.rung;
       banked += g.banked;
+      continues += g.continues;
     }
     const Statistics& s = *report.statistics;
-    // Without a continue, each lost game has one wrong answer and the others none.
+    // Each lost game has one wrong answer that ended it; every continue had one more.
     EXPECT_EQ(s.games, games);
     EXPECT_EQ(s.won, won);
     EXPECT_EQ(s.correct, rungs);
-    EXPECT_EQ(s.wrong, lost);
-    EXPECT_EQ(s.answers, rungs + lost);
+    EXPECT_EQ(s.wrong, lost + continues);
+    EXPECT_EQ(s.answers, rungs + lost + continues);
     EXPECT_EQ(s.earned, banked);
     EXPECT_EQ(s.accuracy, percentText(s.correct, s.answers));
 

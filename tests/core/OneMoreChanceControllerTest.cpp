@@ -10,6 +10,8 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/settings/Settings.h"
+#include "game/ads/AdNetworksManager.h"
+#include "game/ads/AdNetworksManagerCap.h"
 #include "game/ads/IRewardedVideoFacade.h"
 #include "game/audio/AudioController.h"
 #include "game/core/GameplayController.h"
@@ -55,6 +57,39 @@ struct FakeVideos final : AdNetworks::IRewardedVideoFacade {
   }
 };
 
+// The current ads manager, whose rewarded-video answer the controller asks before an offer.
+class FakeAdsManager final : public engine::Component, public AdNetworks::IAdnetworksManager {
+ public:
+  static inline FakeVideos* videos = nullptr;
+  engine::GameObject& managerGameObject() override { return gameObject(); }
+  void HideBanner() override {}
+  void ShowBanner(const std::string&, const std::string&, bool) override {}
+  void ShowInterstitial(const std::string&) override {}
+  void ShowInterstitial(std::function<void()>, const std::string&) override {}
+  void ShowRewardedVideo(std::function<void(bool)>, const std::string&, bool, const std::string&,
+                         std::function<void()>) override {}
+  bool IsInterstitialLoaded(const std::string&) override { return false; }
+  bool IsRewardedVideoReady(const std::string& name) override { return RewardedVideoLoaded(name); }
+  bool RewardedVideoLoaded(const std::string&) override { return videos && videos->loaded; }
+  std::shared_ptr<AdNetworks::BannerAdUnit> GetBanner(const std::string&) override { return nullptr; }
+  std::shared_ptr<AdNetworks::InterstitialAdUnit> GetInterstitial(const std::string&) override { return nullptr; }
+  std::shared_ptr<AdNetworks::RewardedAdUnit> GetRewardedVideo(const std::string&) override { return nullptr; }
+};
+ENGINE_REGISTER_COMPONENT(FakeAdsManager, "FakeAdsManager")
+
+// The fake facade and the fake current manager, both answering from `videos`.
+void installVideos(engine::World& world, FakeVideos& videos) {
+  AdNetworks::RewardedVideoFacade::provider() = [&videos] { return &videos; };
+  FakeAdsManager::videos = &videos;
+  // The scene's cap layer stands in front of the real manager; the fake takes its place.
+  if (auto cap = world.FindObjectOfType<AdNetworks::AdNetworksManagerCap>()) {
+    world.Destroy(*cap);
+    world.advanceFrames(1);
+  }
+  auto object = world.CreateGameObject("FakeAdsManager");
+  AdNetworks::AdNetworksManager::setCurrent(*object->AddComponent<FakeAdsManager>());
+}
+
 nlohmann::json controllerObject(const nlohmann::json& fields, bool withPanel = true) {
   nlohmann::json object{{"name", "OneMoreChanceController"},
                         {"components", {{{"type", "OneMoreChanceController"}, {"fields", fields}}}}};
@@ -82,6 +117,7 @@ class OneMoreChanceTest : public testing_support::HeadlessWorldTest {
   }
   ~OneMoreChanceTest() override {
     AdNetworks::RewardedVideoFacade::provider() = nullptr;
+    FakeAdsManager::videos = nullptr;
     engine::Settings::reset();
   }
 
@@ -94,9 +130,7 @@ class OneMoreChanceTest : public testing_support::HeadlessWorldTest {
     controller = OneMoreChanceController::instance();
     if (auto* p = world().findByPath("OneMoreChanceController/Panel")) panel = p->GetComponent<FakePanel>().get();
   }
-  void withVideos() {
-    AdNetworks::RewardedVideoFacade::provider() = [this] { return &videos; };
-  }
+  void withVideos() { installVideos(world(), videos); }
   void activate() { controller->Activate(outcomes.onChance(), outcomes.onFail()); }
 
   // The controller's own lines, prefix removed, in the order written.
@@ -350,7 +384,10 @@ TEST_F(OneMoreChanceGameplayTest, AnUntouchedOfferRunsOutAndTheGameIsOver) {
 // takes the value of the first update.
 class OneMoreChanceRemoteTest : public remote_config_test::RemoteConfigWorld {
  protected:
-  ~OneMoreChanceRemoteTest() override { AdNetworks::RewardedVideoFacade::provider() = nullptr; }
+  ~OneMoreChanceRemoteTest() override {
+    AdNetworks::RewardedVideoFacade::provider() = nullptr;
+    FakeAdsManager::videos = nullptr;
+  }
 
   void run(const std::string& remoteValues, const nlohmann::json& fields) {
     const auto source = dataFolder.path() / "remote.json";
@@ -366,7 +403,7 @@ class OneMoreChanceRemoteTest : public remote_config_test::RemoteConfigWorld {
     ASSERT_TRUE(Velquiz::FirebaseRemoteConfigController::instance()->isUpdated());
     controller = OneMoreChanceController::instance();
     panel = world().findByPath("OneMoreChanceController/Panel")->GetComponent<FakePanel>().get();
-    AdNetworks::RewardedVideoFacade::provider() = [this] { return &videos; };
+    installVideos(world(), videos);
   }
   // Continues until the first game over; -1 when the count never stops.
   int continuesBeforeGameOver() {

@@ -29,9 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDeviceId = "crash-point-device";
-// Two games: the first lost on rung 5 with a safe sum, the second won on the last rung (the
-// reference run's check below says so when the bot plays otherwise).
-constexpr const char* kArguments = "--autoplay 2 --seed 24 --bot-accuracy 0.95 --bot-hints 0";
+// Two games: the first lost, the second won on the last rung (the reference run's check below
+// says so when the bot plays otherwise). Without hints and with no ad to fill, a wrong answer
+// ends a game at once, so the counters move only as the game lines tell.
+constexpr const char* kArguments =
+    "--autoplay 2 --seed 24 --bot-accuracy 0.95 --bot-hints 0 --ads '" VELQUIZ_SOURCE_ASSETS "/ads/no-fill.json'";
 constexpr int kParallelRuns = 6;
 
 // gamesTotal, gamesWin, answersTotal, answersCorrect, earnedCredits.

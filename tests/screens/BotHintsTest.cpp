@@ -72,7 +72,7 @@ TEST_F(BotHintsTest, WithVideosWatchedTheBotUsesEveryHintItPlansAndThePanelStill
   const auto lines = play(3, 1.0);
   ASSERT_EQ(lines.size(), 4u);
   const std::regex game(
-      R"(^game \d: (lost|won|took the money), rung \d+, banked \d+, hints 4 \(Half, Audience, Savante, Another\)$)");
+      R"(^game \d: (lost|won|took the money), rung \d+, banked \d+, hints 4 \(Half, Audience, Savante, Another\)(, ads .*)?$)");
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], game)) << lines[static_cast<std::size_t>(i)];
   EXPECT_EQ(videos.shown, 12);

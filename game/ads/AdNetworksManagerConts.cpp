@@ -1,0 +1,112 @@
+#include "game/ads/AdNetworksManagerConts.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Fields.h"
+#include "game/ads/AdNetworksManager.h"
+#include "game/dialogs/MobileNativePopupsController.h"
+#include "game/foundation/Coroutines.h"
+#include "game/localization/LocalizationController.h"
+#include "game/services/FirebaseRemoteConfigController.h"
+
+ENGINE_REGISTER_COMPONENT(AdNetworks::AdNetworksManagerConts, "AdNetworksManagerConts")
+
+namespace AdNetworks {
+namespace {
+
+// The text of a key in the player's language; the given English text while the table lacks it.
+std::string translated(const char* key, const char* english) {
+  std::string text = NimbLocalization::LocalizationController::GetLocalizedString(key);
+  return text.empty() ? std::string(english) : text;
+}
+
+template <typename T, typename Provider>
+void registerIn(Provider& slot, engine::Ref<AdNetworksManagerConts> self) {
+  // A live stand-in registered beforehand (a test's) keeps its place.
+  if (slot && slot()) return;
+  slot = [self]() -> T* { return self.get(); };
+}
+
+template <typename Provider>
+void unregisterFrom(Provider& slot, const void* self) {
+  if (slot && static_cast<const void*>(slot()) == self) slot = nullptr;
+}
+
+}  // namespace
+
+void AdNetworksManagerConts::Reflect(engine::FieldVisitor& fields) {
+  fields("key", key);
+  fields("isShowBannerOnStart", isShowBannerOnStart);
+}
+
+void AdNetworksManagerConts::AwakeSingleton() {
+  auto self = selfRef<AdNetworksManagerConts>();
+  registerIn<Velquiz::IInterstitialRequester>(Velquiz::GameplayLinks::interstitials(), self);
+  registerIn<Velquiz::IBannerRequester>(Velquiz::ScreenLinks::banner(), self);
+  registerIn<IRewardedVideoFacade>(RewardedVideoFacade::provider(), self);
+}
+
+void AdNetworksManagerConts::Start() {
+  // The scene's remote configuration, if it has one; none is made for the facade.
+  remote_ = gameObject().world().FindObjectOfType<Velquiz::FirebaseRemoteConfigController>();
+  if (auto* remote = remote_.get()) {
+    remoteToken_ = remote->onUpdated().subscribe([self = selfRef<AdNetworksManagerConts>()] {
+      if (auto* facade = self.get()) facade->UpdateFirebase();
+    });
+  }
+  if (isShowBannerOnStart)
+    Velquiz::Coroutines::ActionDelayed(
+        [self = selfRef<AdNetworksManagerConts>()] {
+          if (auto* facade = self.get()) facade->ShowBannerDelayed();
+        },
+        10.0f);
+}
+
+void AdNetworksManagerConts::OnDestroy() {
+  if (remote_ && remoteToken_ != 0) remote_->onUpdated().unsubscribe(remoteToken_);
+  remoteToken_ = 0;
+  unregisterFrom(Velquiz::GameplayLinks::interstitials(), static_cast<Velquiz::IInterstitialRequester*>(this));
+  unregisterFrom(Velquiz::ScreenLinks::banner(), static_cast<Velquiz::IBannerRequester*>(this));
+  unregisterFrom(RewardedVideoFacade::provider(), static_cast<IRewardedVideoFacade*>(this));
+  SingletonMono<AdNetworksManagerConts>::OnDestroy();
+}
+
+void AdNetworksManagerConts::ShowBannerDelayed() {
+  if (!isBannerAutoShowed) ShowBanner();
+}
+
+void AdNetworksManagerConts::UpdateFirebase() {
+  if (!remote_) return;
+  value = remote_->GetValue<std::int32_t>(key, 0);
+  pl = std::to_string(value);
+  if (isShowBannerOnStart) {
+    isBannerAutoShowed = true;
+    if (auto* current = AdNetworksManager::Current()) current->ShowBanner("", placement(), true);
+  }
+}
+
+void AdNetworksManagerConts::ShowInterstitial() {
+  if (auto* current = AdNetworksManager::Current()) current->ShowInterstitial("");
+}
+
+bool AdNetworksManagerConts::IsRewardedVideoLoaded() {
+  auto* current = AdNetworksManager::Current();
+  return current && current->RewardedVideoLoaded("");
+}
+
+void AdNetworksManagerConts::ShowRewardedVideo(std::function<void(bool)> onRew) {
+  if (IsRewardedVideoLoaded()) {
+    AdNetworksManager::Current()->ShowRewardedVideo(std::move(onRew), "", false, placement(), nullptr);
+    return;
+  }
+  engine::Log::log("### Ads Not ready");
+  if (auto* popups = Velquiz::MobileNativePopupsController::instance())
+    popups->ShowMessage("", translated(MESSAGE_NOT_READY_KEY, MESSAGE_NOT_READY), translated("button_ok", "Ok"),
+                        nullptr, nullptr);
+}
+
+void AdNetworksManagerConts::ShowBanner() {
+  if (auto* current = AdNetworksManager::Current()) current->ShowBanner("", placement(), false);
+}
+
+}  // namespace AdNetworks

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "AdsWorld.h"
+#include "game/ads/AdNetworksManagerConts.h"
+#include "game/ads/AdsOnResumeController.h"
+#include "game/core/GameplayLinks.h"
+#include "game/screens/ScreenLinks.h"
+#include "platform/nativepopups/NativePopups.h"
+
+namespace ads_test {
+namespace {
+
+using AdNetworks::AdNetworksManagerConts;
+using AdNetworks::AdUnit;
+namespace np = platform::nativepopups;
+
+struct RecordingPopups final : np::NativePopups {
+  std::vector<np::AlertRequest>* alerts;
+  explicit RecordingPopups(std::vector<np::AlertRequest>* out) : alerts(out) {}
+  void ShowAlert(np::AlertRequest alert) override { alerts->push_back(std::move(alert)); }
+  void ShowRate(np::RateRequest) override {}
+  void ShowPreloader(std::string, std::string) override {}
+  void HidePreloader() override {}
+};
+
+nlohmann::json object(const std::string& type, const nlohmann::json& fields = nlohmann::json::object()) {
+  return {{"name", type}, {"components", {{{"type", type}, {"fields", fields}}}}};
+}
+
+// The manager with the game-facing facade and the resume controller beside it.
+class Facade : public AdsWorld {
+ protected:
+  Facade() { np::NativePopups::install(std::make_unique<RecordingPopups>(&alerts)); }
+  ~Facade() override { np::NativePopups::reset(); }
+
+  AdNetworks::AdNetworksManager& ready(const nlohmann::json& remote = nullptr,
+                                       nlohmann::json settings = unitSettings()) {
+    nlohmann::json extra = nlohmann::json::array({object("AdNetworksManagerConts"), object("AdsOnResumeController")});
+    if (!remote.is_null()) {
+      useRemote(remote);
+      for (const auto& o : remoteObjects()) extra.push_back(o);
+    }
+    installSdk();
+    auto& m = initializedManager({}, std::move(settings), extra);
+    if (!remote.is_null()) waitRemoteUpdated();
+    advance(3.0);
+    return m;
+  }
+  AdNetworksManagerConts& facade() { return *AdNetworksManagerConts::instance(); }
+  std::size_t interstitialShows() {
+    std::size_t n = 0;
+    for (const auto& line : traced("show", "interstitial"))
+      if (line.value("type", "") == "request") ++n;
+    return n;
+  }
+
+  std::vector<np::AlertRequest> alerts;
+};
+
+TEST_F(Facade, ThePlacementCarriesTheRemoteContinueCountOnceItIsIn) {
+  ready();
+  EXPECT_EQ(facade().placement(), "continue_per_round_invalid");
+  restartWorld();
+  ready({{"continue_per_round", 2}});
+  EXPECT_EQ(facade().placement(), "continue_per_round_2");
+}
+
+TEST_F(Facade, TheGameReachesTheFacadeThroughItsLinks) {
+  auto& m = ready();
+  EXPECT_EQ(Velquiz::GameplayLinks::get(Velquiz::GameplayLinks::interstitials()),
+            static_cast<Velquiz::IInterstitialRequester*>(&facade()));
+  EXPECT_EQ(AdNetworks::RewardedVideoFacade::get(), static_cast<AdNetworks::IRewardedVideoFacade*>(&facade()));
+  Velquiz::ScreenLinks::get(Velquiz::ScreenLinks::banner())->ShowBanner();
+  EXPECT_TRUE(sdk().bannerShown(kBannerId));
+  Velquiz::GameplayLinks::get(Velquiz::GameplayLinks::interstitials())->ShowInterstitial();
+  EXPECT_EQ(m.interstitial()->loadStatus(), AdUnit::LoadStatus::showing);
+  EXPECT_EQ(log.countContaining("### [ADS]: Show Banner (s)  continue_per_round_invalid "), 1u);
+}
+
+TEST_F(Facade, ARewardedVideoCallsBackWithTheReward) {
+  ready();
+  EXPECT_TRUE(facade().IsRewardedVideoLoaded());
+  std::vector<bool> answers;
+  facade().ShowRewardedVideo([&](bool r) { answers.push_back(r); });
+  advance(5.0);
+  EXPECT_EQ(answers, std::vector<bool>({true}));
+  EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(Facade, WithoutAReadyVideoOnlyTheMessageShowsAndNothingIsCalledBack) {
+  ready();
+  facade().ShowRewardedVideo([](bool) {});
+  advance(0.5);  // the video is on screen; the unit reloads after it
+  std::vector<bool> answers;
+  ASSERT_FALSE(facade().IsRewardedVideoLoaded());
+  facade().ShowRewardedVideo([&](bool r) { answers.push_back(r); });
+  advance(10.0);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(log.contains("### Ads Not ready"));
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].title, "");
+  EXPECT_EQ(alerts[0].message, AdNetworksManagerConts::MESSAGE_NOT_READY);
+}
+
+TEST_F(Facade, AResumeAsksForOneInterstitialTwoFramesLaterAndASecondResumeMeanwhileIsIgnored) {
+  auto& m = ready();
+  const std::size_t before = interstitialShows();
+  world().sendApplicationPause(true);
+  frames(3);
+  EXPECT_EQ(interstitialShows(), before) << "pausing does nothing";
+  world().sendApplicationPause(false);
+  frames(1);
+  world().sendApplicationPause(false);
+  EXPECT_TRUE(AdNetworks::AdsOnResumeController::instance()->isWaiting());
+  frames(2);
+  EXPECT_EQ(interstitialShows(), before + 1);
+  EXPECT_EQ(m.interstitial()->loadStatus(), AdUnit::LoadStatus::showing);
+  frames(5);
+  EXPECT_EQ(interstitialShows(), before + 1);
+}
+
+TEST_F(Facade, RemoteConfigurationCanTurnTheResumeInterstitialOff) {
+  ready({{"app_resume_interstitial", false}});
+  const std::size_t before = interstitialShows();
+  world().sendApplicationPause(false);
+  frames(4);
+  EXPECT_EQ(interstitialShows(), before);
+  EXPECT_FALSE(AdNetworks::AdsOnResumeController::instance()->isWaiting());
+}
+
+}  // namespace
+}  // namespace ads_test
