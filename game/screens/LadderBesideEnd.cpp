@@ -21,13 +21,16 @@ void LadderBesideEnd::Reflect(engine::FieldVisitor& fields) {
 
 LadderBesideEnd::Placement LadderBesideEnd::Arrange(Vector2 screen, Vector2 ladder, Vector2 end) {
   Placement out;
+  // Laid out in the screen above the banner's strip, then moved back to the screen's centre.
+  const float lift = BOTTOM_INSET / 2;
+  screen.y -= BOTTOM_INSET;
   if (screen.x >= ladder.x + end.x + 3 * MARGIN) {
     // Side by side, the pair centred, the ladder on the right.
     out.ladderScale = std::clamp((screen.y - 2 * MARGIN) / ladder.y, 0.3f, 1.0f);
     const float ladderWidth = ladder.x * out.ladderScale;
     const float total = ladderWidth + MARGIN + end.x;
-    out.endCenter = {-total / 2 + end.x / 2, 0};
-    out.ladderCenter = {total / 2 - ladderWidth / 2, 0};
+    out.endCenter = {-total / 2 + end.x / 2, lift};
+    out.ladderCenter = {total / 2 - ladderWidth / 2, lift};
     return out;
   }
   // Stacked: the end card takes up to about two fifths of the height, the ladder as much of
@@ -37,8 +40,8 @@ LadderBesideEnd::Placement LadderBesideEnd::Arrange(Vector2 screen, Vector2 ladd
   out.ladderScale = std::clamp((screen.y - endHeight - 3 * MARGIN) / ladder.y, 0.3f, 1.0f);
   const float ladderHeight = ladder.y * out.ladderScale;
   const float top = screen.y / 2 - MARGIN;
-  out.ladderCenter = {0, top - ladderHeight / 2};
-  out.endCenter = {0, top - ladderHeight - MARGIN - endHeight / 2};
+  out.ladderCenter = {0, top - ladderHeight / 2 + lift};
+  out.endCenter = {0, top - ladderHeight - MARGIN - endHeight / 2 + lift};
   return out;
 }
 

@@ -20,6 +20,8 @@ namespace Velquiz {
 class LadderBesideEnd final : public engine::Component {
  public:
   static constexpr float MARGIN = 16.0f;
+  // Kept free at the bottom edge, where the ad banner sits.
+  static constexpr float BOTTOM_INSET = 64.0f;
 
   // Where each card goes on a screen (canvas units) this big.
   struct Placement {
