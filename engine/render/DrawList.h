@@ -67,6 +67,8 @@ struct TextCommand {
   bool truncateVertically = false;
   bool rich = false;
   float lineSpacing = 1.0f;
+  float minFontSize = 0.0f;  // best fit down to this size when above 0
+  bool balanceLines = false;
   bool operator==(const TextCommand&) const = default;
 };
 

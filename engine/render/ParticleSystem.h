@@ -34,6 +34,8 @@ class ParticleSystem : public Component, public Drawable {
   void setDuration(float value) { duration_ = value; }
   bool loop() const { return loop_; }
   void setLoop(bool value) { loop_ = value; }
+  const std::vector<Color>& startColors() const { return startColors_; }
+  void setStartColors(std::vector<Color> value) { startColors_ = std::move(value); }
   float emissionRate() const { return emissionRate_; }
   void setEmissionRate(float value) { emissionRate_ = value; }
 

@@ -47,16 +47,18 @@ std::vector<Piece> tokenize(const std::vector<TextRun>& runs, float pixelSize) {
   return out;
 }
 
-}  // namespace
+using WidthOf = std::function<float(const Piece&)>;
 
-TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style, float pixelSize, float boxWidth,
-                     float boxHeight, const TextMeasure& measure) {
-  const auto pieces = tokenize(runs, pixelSize);
-  auto widthOf = [&](const Piece& p) {
-    return static_cast<float>(measure.width(p.text, p.run->bold, p.run->italic, p.pixelSize));
-  };
+struct Lines {
+  std::vector<Line> lines;
+  bool brokeWord = false;  // a word longer than a line was broken between characters
+};
 
-  std::vector<Line> lines(1);
+// Breaks pieces into lines no wider than boxWidth when wrapping.
+Lines breakLines(const std::vector<Piece>& pieces, bool wrap, float boxWidth, const WidthOf& widthOf) {
+  Lines out;
+  auto& lines = out.lines;
+  lines.emplace_back();
   auto finishLine = [&] {
     auto& line = lines.back();
     while (!line.pieces.empty() && line.pieces.back().space) {
@@ -65,7 +67,6 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style,
     }
     lines.emplace_back();
   };
-  const bool wrap = style.wrap && boxWidth > 0;
   for (const auto& piece : pieces) {
     if (piece.newline) {
       finishLine();
@@ -84,6 +85,7 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style,
     }
     if (wrap && w > boxWidth + 0.5f) {
       // Too long for any line: break between characters.
+      out.brokeWord = true;
       std::string part;
       std::size_t pos = 0;
       while (pos < piece.text.size()) {
@@ -119,13 +121,68 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style,
     lines.back().width -= widthOf(lines.back().pieces.back());
     lines.back().pieces.pop_back();
   }
+  return out;
+}
 
-  const int baseSize = std::max(1, static_cast<int>(std::lround(pixelSize)));
-  struct LineMetrics {
-    float ascent, height;
+// The narrowest width that keeps the same number of lines, so that the lines come out about
+// equally long and no word is left alone on the last one.
+Lines balanceLines(const std::vector<Piece>& pieces, float boxWidth, Lines lines, const WidthOf& widthOf) {
+  const std::size_t count = lines.lines.size();
+  if (count < 2 || lines.brokeWord) return lines;
+  float low = boxWidth / static_cast<float>(count), high = boxWidth;
+  for (int step = 0; step < 12 && high - low > 1.0f; ++step) {
+    const float mid = (low + high) * 0.5f;
+    Lines trial = breakLines(pieces, true, mid, widthOf);
+    if (trial.lines.size() == count && !trial.brokeWord) {
+      high = mid;
+      lines = std::move(trial);
+    } else {
+      low = mid;
+    }
+  }
+  return lines;
+}
+
+// Shortens the line until it and "…" fit in maxWidth, dropping whole pieces, then characters.
+void endWithEllipsis(Line& line, const Piece& like, float maxWidth, const WidthOf& widthOf) {
+  Piece dots = line.pieces.empty() ? like : line.pieces.back();
+  dots.text = "\xE2\x80\xA6";
+  dots.space = false;
+  const float dotsWidth = widthOf(dots);
+  auto dropTrailingSpaces = [&] {
+    while (!line.pieces.empty() && line.pieces.back().space) {
+      line.width -= widthOf(line.pieces.back());
+      line.pieces.pop_back();
+    }
   };
+  dropTrailingSpaces();
+  while (!line.pieces.empty() && line.width + dotsWidth > maxWidth + 0.5f) {
+    Piece& last = line.pieces.back();
+    const float before = widthOf(last);
+    std::size_t cut = last.text.size();
+    // Back one UTF-8 character.
+    do --cut;
+    while (cut > 0 && (static_cast<unsigned char>(last.text[cut]) & 0xC0) == 0x80);
+    if (cut == 0 || last.space) {
+      line.width -= before;
+      line.pieces.pop_back();
+      dropTrailingSpaces();
+      continue;
+    }
+    last.text.resize(cut);
+    line.width += widthOf(last) - before;
+  }
+  line.pieces.push_back(dots);
+  line.width += dotsWidth;
+}
+
+struct LineMetrics {
+  float ascent, height;
+};
+
+std::vector<LineMetrics> measureLines(const std::vector<Line>& lines, int baseSize, float lineSpacing,
+                                      const TextMeasure& measure) {
   std::vector<LineMetrics> metrics;
-  float total = 0;
   for (const auto& line : lines) {
     int ascent = measure.ascent(false, false, baseSize);
     int skip = measure.lineSkip(false, false, baseSize);
@@ -133,12 +190,65 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style,
       ascent = std::max(ascent, measure.ascent(p.run->bold, p.run->italic, p.pixelSize));
       skip = std::max(skip, measure.lineSkip(p.run->bold, p.run->italic, p.pixelSize));
     }
-    const float h = static_cast<float>(skip) * style.lineSpacing;
-    metrics.push_back({static_cast<float>(ascent), h});
-    total += h;
+    metrics.push_back({static_cast<float>(ascent), static_cast<float>(skip) * lineSpacing});
   }
-  std::size_t shown = lines.size();
-  if (style.truncateVertically && boxHeight > 0) {
+  return metrics;
+}
+
+float totalHeight(const std::vector<LineMetrics>& metrics) {
+  float total = 0;
+  for (const auto& m : metrics) total += m.height;
+  return total;
+}
+
+bool fitsBox(const Lines& lines, const std::vector<LineMetrics>& metrics, float boxWidth, float boxHeight) {
+  if (lines.brokeWord) return false;
+  if (boxHeight > 0 && totalHeight(metrics) > boxHeight + 0.5f) return false;
+  if (boxWidth > 0)
+    for (const auto& line : lines.lines)
+      if (line.width > boxWidth + 0.5f) return false;
+  return true;
+}
+
+}  // namespace
+
+TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style, float pixelSize, float boxWidth,
+                     float boxHeight, const TextMeasure& measure) {
+  const bool wrap = style.wrap && boxWidth > 0;
+  const WidthOf widthOf = [&](const Piece& p) {
+    return static_cast<float>(measure.width(p.text, p.run->bold, p.run->italic, p.pixelSize));
+  };
+  auto linesAt = [&](const std::vector<Piece>& pieces) {
+    Lines lines = breakLines(pieces, wrap, boxWidth, widthOf);
+    return style.balanceLines && wrap ? balanceLines(pieces, boxWidth, std::move(lines), widthOf) : lines;
+  };
+
+  // Best fit: the largest whole pixel size down to the smallest allowed at which all of it fits.
+  const bool fitting = style.minFontSize > 0 && style.fontSize > 0 && boxWidth > 0 && boxHeight > 0;
+  const float smallest = fitting ? std::min(pixelSize, pixelSize * style.minFontSize / style.fontSize) : pixelSize;
+  float size = pixelSize;
+  std::vector<Piece> pieces = tokenize(runs, size);
+  Lines lines = linesAt(pieces);
+  int baseSize = std::max(1, static_cast<int>(std::lround(size)));
+  std::vector<LineMetrics> metrics = measureLines(lines.lines, baseSize, style.lineSpacing, measure);
+  while (fitting && !fitsBox(lines, metrics, boxWidth, boxHeight) && size > smallest) {
+    size = std::max(smallest, std::floor(size) - 1.0f);
+    pieces = tokenize(runs, size);
+    lines = linesAt(pieces);
+    baseSize = std::max(1, static_cast<int>(std::lround(size)));
+    metrics = measureLines(lines.lines, baseSize, style.lineSpacing, measure);
+  }
+  // Still too much at the smallest size: wrap it at word breaks and end the last line that
+  // fits with an ellipsis, so that nothing is cut off unseen.
+  const bool ellipsis = fitting && !fitsBox(lines, metrics, boxWidth, boxHeight);
+  if (ellipsis && lines.brokeWord && wrap) {
+    lines = breakLines(pieces, true, boxWidth, widthOf);
+    metrics = measureLines(lines.lines, baseSize, style.lineSpacing, measure);
+  }
+
+  std::size_t shown = lines.lines.size();
+  float total = totalHeight(metrics);
+  if ((style.truncateVertically || ellipsis) && boxHeight > 0) {
     float used = 0;
     shown = 0;
     for (const auto& m : metrics) {
@@ -148,15 +258,21 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style,
     }
     total = used;
   }
+  if (ellipsis && shown > 0 && !pieces.empty()) {
+    Line& last = lines.lines[shown - 1];
+    if (shown < lines.lines.size() || last.width > boxWidth + 0.5f)
+      endWithEllipsis(last, pieces.back(), boxWidth, widthOf);
+  }
 
   TextBlock block;
   block.lineCount = static_cast<int>(shown);
   block.height = total;
+  block.pixelSize = size;
   float y = 0;
   if (style.vertical == VerticalAlign::Middle) y = (boxHeight - total) * 0.5f;
   if (style.vertical == VerticalAlign::Bottom) y = boxHeight - total;
   for (std::size_t i = 0; i < shown; ++i) {
-    const auto& line = lines[i];
+    const auto& line = lines.lines[i];
     float x = 0;
     if (style.horizontal == HorizontalAlign::Center) x = (boxWidth - line.width) * 0.5f;
     if (style.horizontal == HorizontalAlign::Right) x = boxWidth - line.width;

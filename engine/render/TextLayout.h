@@ -25,6 +25,7 @@ struct TextBlock {
   std::vector<PlacedPiece> pieces;
   int lineCount = 0;
   float height = 0.0f;
+  float pixelSize = 0.0f;  // the size used, smaller than asked when best fit shrank it
 };
 
 // What the layout needs to know about fonts; the software renderer answers through Fonts.
@@ -35,7 +36,9 @@ struct TextMeasure {
 };
 
 // Breaks runs into lines that fit `boxWidth` pixels (at spaces; a word longer than a line is
-// broken between characters), then aligns them in a box of boxWidth x boxHeight.
+// broken between characters), then aligns them in a box of boxWidth x boxHeight. With
+// style.minFontSize set, the size shrinks (down to that size) until the text fits the box;
+// what still does not fit ends with an ellipsis. style.balanceLines evens out wrapped lines.
 TextBlock LayoutText(const std::vector<TextRun>& runs, const TextCommand& style, float pixelSize, float boxWidth,
                      float boxHeight, const TextMeasure& measure);
 

@@ -42,7 +42,9 @@ float CanvasScaler::computeScale(int screenWidth, int screenHeight, float dpi) c
     case ScreenMatchMode::Shrink: return std::max(byWidth, byHeight);
     case ScreenMatchMode::MatchWidthOrHeight: break;
   }
-  const float t = std::clamp(matchWidthOrHeight_, 0.0f, 1.0f);
+  const bool wider = static_cast<float>(screenWidth) * referenceResolution_.y >
+                     static_cast<float>(screenHeight) * referenceResolution_.x;
+  const float t = matchByShape_ ? (wider ? 1.0f : 0.0f) : std::clamp(matchWidthOrHeight_, 0.0f, 1.0f);
   return std::exp2(std::log2(byWidth) * (1 - t) + std::log2(byHeight) * t);
 }
 
@@ -53,6 +55,7 @@ void CanvasScaler::Reflect(FieldVisitor& f) {
   f("referenceResolution", referenceResolution_);
   f("screenMatchMode", screenMatchMode_);
   f("matchWidthOrHeight", matchWidthOrHeight_);
+  f("matchByShape", matchByShape_);
 }
 
 }  // namespace engine

@@ -11,7 +11,10 @@ namespace engine {
 // ConstantPixelSize: one unit is scaleFactor pixels. ScaleWithScreenSize: the canvas is laid
 // out for referenceResolution and scaled to the screen, matching its width (match 0), its
 // height (match 1) or a blend (geometric); Expand and Shrink keep all of it visible or fill
-// the screen. ConstantPhysicalSize: units are 1/96 inch on the screen's density.
+// the screen. With matchByShape the match follows the screen's shape instead: width on screens
+// narrower than the reference, height on wider ones, so that the whole reference rectangle
+// is always on screen and the extra room goes to the long side. ConstantPhysicalSize: units are 1/96 inch on the
+// screen's density.
 class CanvasScaler : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
@@ -29,6 +32,8 @@ class CanvasScaler : public Component {
   void setScreenMatchMode(ScreenMatchMode value) { screenMatchMode_ = value; }
   float matchWidthOrHeight() const { return matchWidthOrHeight_; }
   void setMatchWidthOrHeight(float value) { matchWidthOrHeight_ = value; }
+  bool matchByShape() const { return matchByShape_; }
+  void setMatchByShape(bool value) { matchByShape_ = value; }
 
   // Screen pixels per canvas unit for a screen of this size.
   float computeScale(int screenWidth, int screenHeight, float dpi) const;
@@ -42,6 +47,7 @@ class CanvasScaler : public Component {
   Vector2 referenceResolution_{540.0f, 960.0f};
   ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight_ = 0.0f;
+  bool matchByShape_ = false;
 };
 
 const char* ToString(CanvasScaler::ScaleMode mode);

@@ -1,5 +1,7 @@
 #include "engine/ui/TextGraphic.h"
 
+#include <algorithm>
+
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
@@ -15,6 +17,8 @@ void TextGraphic::draw(const DrawContext& context) {
   command.color = drawColor(context.alpha);
   command.fontStyle = fontStyle_;
   command.lineSpacing = lineSpacing_;
+  if (resizeTextForBestFit_) command.minFontSize = std::max(1.0f, std::min(resizeTextMinSize_, fontSize_));
+  command.balanceLines = balanceLines_;
   describe(command);
   context.add(std::move(command));
 }
@@ -25,6 +29,9 @@ void TextGraphic::Reflect(FieldVisitor& f) {
   f("fontSize", fontSize_);
   f("fontStyle", fontStyle_);
   f("lineSpacing", lineSpacing_);
+  f("resizeTextForBestFit", resizeTextForBestFit_);
+  f("resizeTextMinSize", resizeTextMinSize_);
+  f("balanceLines", balanceLines_);
 }
 
 TextGraphic* FindText(const GameObject& object) {

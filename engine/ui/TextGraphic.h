@@ -20,6 +20,15 @@ class TextGraphic : public Graphic {
   void setFontStyle(FontStyle value) { fontStyle_ = value; }
   float lineSpacing() const { return lineSpacing_; }
   void setLineSpacing(float value) { lineSpacing_ = value; }
+  // Best fit: a text too big for its rectangle is drawn smaller, down to resizeTextMinSize,
+  // and what still does not fit ends with an ellipsis.
+  bool resizeTextForBestFit() const { return resizeTextForBestFit_; }
+  void setResizeTextForBestFit(bool value) { resizeTextForBestFit_ = value; }
+  float resizeTextMinSize() const { return resizeTextMinSize_; }
+  void setResizeTextMinSize(float value) { resizeTextMinSize_ = value; }
+  // Wrapped lines of about equal length, so that no word is left alone on the last line.
+  bool balanceLines() const { return balanceLines_; }
+  void setBalanceLines(bool value) { balanceLines_ = value; }
 
   void draw(const DrawContext& context) override;
   void Reflect(FieldVisitor& f) override;
@@ -33,6 +42,9 @@ class TextGraphic : public Graphic {
   float fontSize_;
   FontStyle fontStyle_ = FontStyle::Normal;
   float lineSpacing_ = 1.0f;
+  bool resizeTextForBestFit_ = false;
+  float resizeTextMinSize_ = 10.0f;
+  bool balanceLines_ = false;
 };
 
 // The first text widget on an object, else in its children (a button's label).

@@ -156,7 +156,7 @@ bool KeyboardControls::HandleGameKey(KeyCode key) {
     return true;
   }
   if (auto hint = hintOf(key)) return PressHint(*hint);
-  if (key == KeyCode::T) {
+  if (key == KeyCode::T || key == KeyCode::Escape) {
     if (!ui->CanLeaveGame()) return false;
     ui->OnClickLeaveGame();
     return true;

@@ -21,6 +21,7 @@ void LevelItem::Reflect(engine::FieldVisitor& fields) {
   fields("_bgWhite", _bgWhite);
   fields("_bgOrange", _bgOrange);
   fields("_safeMark", _safeMark);
+  fields("_passedMark", _passedMark);
 }
 
 void LevelItem::Start() {
@@ -51,16 +52,32 @@ void LevelItem::InitLevelItem(std::int32_t level, std::int32_t cost) {
   if (auto* mark = _safeMark.get()) mark->SetActive(isSafe());
 }
 
+bool LevelItem::isReached() const {
+  auto* game = GameplayController::instance();
+  if (!game || game->state() != State::GAME_WIN) return false;
+  const auto rungs = static_cast<int>(game->LevelParameter().levelsCosts.size());
+  return _level == rungs && questionId() > rungs;
+}
+
+bool LevelItem::isPassed() const {
+  auto* game = GameplayController::instance();
+  return game && game->state() != State::MENU && _level < questionId() && !isReached();
+}
+
 void LevelItem::UpdateVisualState() {
-  if (auto* marker = _currentItem.get()) marker->SetActive(isCurrent());
+  if (auto* marker = _currentItem.get()) marker->SetActive(isCurrent() || isReached());
+  if (auto* mark = _passedMark.get()) mark->SetActive(isPassed());
   SetTextColor();
 }
 
 void LevelItem::SetTextColor() {
-  const bool current = isCurrent();
+  const bool current = isCurrent() || isReached();
   const engine::Color color = isSafe() && !current ? _color : current ? engine::Color::black() : engine::Color::white();
   if (auto* index = _levelIndexText.get()) index->setColor(color);
   if (auto* cost = _levelCostText.get()) cost->setColor(color);
+  // The safe-sum star stays visible on the gold marker of the current rung.
+  if (auto* mark = _safeMark.get())
+    if (auto* star = engine::FindText(*mark)) star->setColor(current ? engine::Color::black() : _color);
 }
 
 }  // namespace Velquiz

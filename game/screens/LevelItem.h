@@ -28,6 +28,10 @@ class LevelItem final : public engine::Component {
   int questionId() const;
   bool isCurrent() const { return _level == questionId(); }
   bool isSafe() const { return _level % 5 == 0; }
+  // A won game: its top rung is the one reached (the rung being played is past the ladder).
+  bool isReached() const;
+  // Answered correctly in this game.
+  bool isPassed() const;
 
   void Reflect(engine::FieldVisitor& fields) override;
 
@@ -47,6 +51,7 @@ class LevelItem final : public engine::Component {
   std::string _bgOrange;
   // A shape beside the colour for the safe sums (optional).
   engine::Ref<engine::GameObject> _safeMark;
+  engine::Ref<engine::GameObject> _passedMark;
 
   std::int32_t _level = 0;
   bool started_ = false;

@@ -23,6 +23,10 @@ using NimbLocalization::LocalizationController;
 void PopupEndGame::Reflect(engine::FieldVisitor& fields) {
   fields("_textHeader", _textHeader);
   fields("_particle", _particle);
+  fields("_winDecor", _winDecor);
+  fields("_loseDecor", _loseDecor);
+  fields("_winParticleColors", _winParticleColors);
+  fields("_loseParticleColors", _loseParticleColors);
 }
 
 void PopupEndGame::Awake() {
@@ -38,7 +42,18 @@ void PopupEndGame::OnEnable() {
     return;
   }
   ShowHeader();
+  ShowDecor();
   PlayParticles();
+}
+
+void PopupEndGame::ShowDecor() {
+  auto* game = GameplayController::instance();
+  const bool won = game && game->state() == State::GAME_WIN;
+  if (auto* decor = _winDecor.get()) decor->SetActive(won);
+  if (auto* decor = _loseDecor.get()) decor->SetActive(!won);
+  auto* particle = _particle.get();
+  const auto& colors = won ? _winParticleColors : _loseParticleColors;
+  if (particle && !colors.empty()) particle->setStartColors(colors);
 }
 
 void PopupEndGame::OnDisable() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class GameObject;
 class ParticleSystem;
 class TextGraphic;
 }  // namespace engine
@@ -29,9 +33,16 @@ class PopupEndGame final : public engine::Component {
  private:
   void ShowHeader();
   void PlayParticles();
+  void ShowDecor();
 
   engine::Ref<engine::TextGraphic> _textHeader;
   engine::Ref<engine::ParticleSystem> _particle;
+  // The look of each ending: shown only for a win, only for a loss.
+  engine::Ref<engine::GameObject> _winDecor;
+  engine::Ref<engine::GameObject> _loseDecor;
+  // Particle colours of each ending (confetti for a win, the kept coins for a loss).
+  std::vector<engine::Color> _winParticleColors;
+  std::vector<engine::Color> _loseParticleColors;
 };
 
 }  // namespace Velquiz

@@ -79,8 +79,11 @@ void PopupProgress::OnClickClose() {
 
 void PopupProgress::OnStateChanged_(State state) {
   if (state != State::MENU && state != State::GAME) {
-    // A finished game leaves the ladder open over its end; now it may be closed.
+    // A finished game leaves the ladder open over its end; now it may be closed, and it
+    // shows the rung reached.
     ShowCloseButton();
+    for (const auto& item : levelItems_)
+      if (auto* rung = item.get(); rung && gameObject().activeInHierarchy()) rung->UpdateVisualState();
     return;
   }
   isWinning_ = false;

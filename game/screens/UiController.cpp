@@ -3,6 +3,7 @@
 #include <array>
 #include <numeric>
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
@@ -51,6 +52,7 @@ void UiController::registerMessageHandlers() {
   setMessageHandler("OnClickTakeMoney", [this](std::string_view) { OnClickTakeMoney(); });
   setMessageHandler("OnClickProgress", [this](std::string_view) { OnClickProgress(); });
   setMessageHandler("OnClickLeaveGame", [this](std::string_view) { OnClickLeaveGame(); });
+  setMessageHandler("OnClickQuit", [](std::string_view) { engine::Application::Quit(); });
   setMessageHandler("ToggleSound", [this](std::string_view value) { ToggleSound(value == "True"); });
 }
 

@@ -147,6 +147,24 @@ TEST_F(AnswerButtonsTest, TheCorrectAnswerLandsOnEveryPositionAlike) {
   }
 }
 
+// Taking the money and the hints are locked (and drawn disabled) from the touch on an answer
+// until the next question is shown.
+TEST_F(AnswerButtonsTest, TakingTheMoneyAndHintsAreLockedWhileAnAnswerIsJudged) {
+  const std::vector<std::string> controls{"TakeMoneyButton", "Hints/HintHalf", "Hints/HintAudience", "Hints/HintSavant",
+                                          "Hints/HintAnother"};
+  auto interactable = [&](const std::string& control) {
+    return find("GameCanvas/PanelGameplay/" + control)->GetComponent<engine::Button>()->IsInteractable();
+  };
+  startGame();
+  for (const auto& control : controls) EXPECT_TRUE(interactable(control)) << control;
+  clickAnswer(correctIndex());
+  frames(1);
+  for (const auto& control : controls) EXPECT_FALSE(interactable(control)) << control;
+  advance(GameplayController::DELAY_ANSWERED + GameplayController::DELAY_ANSWERED_CORRECT + 0.5);
+  ASSERT_EQ(textOf("GameCanvas/PanelGameplay/TopBar/RungCounter/Value"), "2/15");
+  for (const auto& control : controls) EXPECT_TRUE(interactable(control)) << control;
+}
+
 TEST(UiControllerLetters, LettersForThePositionsAndNothingElse) {
   struct Case {
     int index;

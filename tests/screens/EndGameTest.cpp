@@ -50,6 +50,9 @@ TEST_F(EndGameTest, LosingOnRungSevenShowsTheSafeSumOfRungFive) {
   EXPECT_EQ(recorder.amounts, (std::vector<std::pair<int, bool>>{{1000, true}}));
   EXPECT_FLOAT_EQ(particles().duration(), 6 * 0.333f);
   EXPECT_TRUE(particles().isPlaying());
+  // A loss has its own look: no star.
+  EXPECT_FALSE(active(kPopup + "/Card/WinDecor"));
+  EXPECT_TRUE(active(kPopup + "/Card/LoseDecor"));
   advance(6 * 0.333 + 0.1);
   EXPECT_FALSE(particles().isEmitting());
 
@@ -66,13 +69,20 @@ TEST_F(EndGameTest, WinningTheLadderShowsTheTopPrizeUnderTheLadder) {
   ASSERT_EQ(game().state(), State::GAME_WIN);
   EXPECT_EQ(textOf(kPopup + "/Card/Header"), "Congratulations!\nYou won $1000000");
   EXPECT_FLOAT_EQ(particles().duration(), 14 * 0.333f);
+  EXPECT_TRUE(active(kPopup + "/Card/WinDecor"));
+  EXPECT_FALSE(active(kPopup + "/Card/LoseDecor"));
   EXPECT_EQ(recorder.amounts, (std::vector<std::pair<int, bool>>{{1000000, true}}));
 
-  // The ladder stays open over the end of the game, no rung current, until closed.
+  // The ladder stays open over the end of the game until closed, the top rung marked as
+  // reached and every other one as passed.
   const std::string ladder = "PopupCanvas/PopupProgress";
   advance(4);
   ASSERT_TRUE(active(ladder));
-  for (int n = 1; n <= 15; ++n) EXPECT_FALSE(active(ladder + "/Card/Rungs/Rung" + std::to_string(n) + "/Current")) << n;
+  for (int n = 1; n <= 15; ++n) {
+    const std::string rung = ladder + "/Card/Rungs/Rung" + std::to_string(n);
+    EXPECT_EQ(active(rung + "/Current"), n == 15) << n;
+    EXPECT_EQ(active(rung + "/Passed"), n < 15) << n;
+  }
   EXPECT_TRUE(active(ladder + "/Card/CloseButton"));
   key("Escape");
   advance(0.5);

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Dropdown.h"
 #include "game/core/Level.h"
 #include "game/localization/LanguageController.h"
 #include "game/screens/PanelGameplay.h"
+#include "game/screens/PopupEndGame.h"
+#include "screens/ScreenSizes.h"
 #include "screens/ScreensFixture.h"
 #include "support/FakeRewardedVideos.h"
 
@@ -20,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using engine::SystemLanguage;
+using screens_testing::ScreenShape;
 using Velquiz::State;
 
 const fs::path kGoldenFolder = fs::path(VELQUIZ_SOURCE_ASSETS) / ".." / "tests" / "screens" / "golden";
@@ -45,13 +49,17 @@ Velquiz::QuestionItem pinnedQuestion(SystemLanguage language) {
   return item;
 }
 
-// The menu, the question screen, the ladder and the end-of-game popup, compared with the
-// pictures in tests/screens/golden. Each run starts on a fresh data folder and a fixed seed,
-// and the question screen shows a pinned question with the right answer on A.
-// After an intended change of the look: VELQUIZ_UPDATE_GOLDEN=1, then review the pictures.
-class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing::WithParamInterface<SystemLanguage> {
+using GoldenParam = std::tuple<SystemLanguage, ScreenShape>;
+
+// The menu, a question, the ladder, a won and a lost game, in each language at each screen
+// shape, compared with the pictures in tests/screens/golden. Each run starts on a fresh data
+// folder and a fixed seed, and every question screen shows a pinned question with the right
+// answer on A. After an intended change of the look: VELQUIZ_UPDATE_GOLDEN=1, then review the
+// pictures.
+class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing::WithParamInterface<GoldenParam> {
  protected:
   GoldenScreensTest() {
+    resize(std::get<1>(GetParam()));
     pickLanguage();
     // Subscribed after the screens, so these run once the buttons and texts are made.
     stateChanged = engine::connect(game().onStateChanged, [this](State state) {
@@ -60,10 +68,12 @@ class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing:
     questionChanged =
         engine::connect(Velquiz::Level::onQuestionChanged, [this](const Velquiz::QuestionItem&) { pinQuestion(); });
   }
+  SystemLanguage language() const { return std::get<0>(GetParam()); }
+
   // As a player does, on the menu's dropdown, so that its caption follows too.
   void pickLanguage() {
     const std::string dropdown = "MenuCanvas/MenuScreen/Settings/LanguageDropdown";
-    const std::string wanted = GetParam() == SystemLanguage::Russian ? "Русский" : "English";
+    const std::string wanted = language() == SystemLanguage::Russian ? "Русский" : "English";
     const auto list = find(dropdown)->GetComponent<engine::Dropdown>();
     const auto& options = list->options();
     const auto at = std::find(options.begin(), options.end(), wanted);
@@ -72,10 +82,10 @@ class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing:
     if (list->value() == index) return;  // shown already
     click(dropdown);
     click(dropdown + "/Dropdown List/Item " + std::to_string(index));
-    ASSERT_EQ(NimbLocalization::LanguageController::languageSelected(), GetParam());
+    ASSERT_EQ(NimbLocalization::LanguageController::languageSelected(), language());
   }
   void pinQuestion() {
-    const auto question = pinnedQuestion(GetParam());
+    const auto question = pinnedQuestion(language());
     const auto texts = question.GetAnswers();
     auto items = answers();
     for (std::size_t i = 0; i < items.size() && i < texts.size(); ++i)
@@ -84,8 +94,19 @@ class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing:
       panel->UpdateTexts(question);
   }
 
+  // The end-of-game picture waits a fixed time, longer than any burst with its particles'
+  // lives, so that it holds still and is taken at the same moment of every looping motion.
+  void waitForParticles() {
+    advance(15 * Velquiz::PopupEndGame::PARTICLE_SECONDS_PER_RUNG + 3.5);
+    const auto& particles = *find("PopupCanvas/PopupEndGame/Particles")->GetComponent<engine::ParticleSystem>();
+    ASSERT_FALSE(particles.isEmitting());
+    ASSERT_EQ(particles.particleCount(), 0);
+  }
+
   void compareWithGolden(const std::string& screen) {
-    const std::string name = screen + "_" + std::string(engine::ToString(GetParam()));
+    const std::string name = screen + "_" + std::string(engine::ToString(language())) + "_" +
+                             screens_testing::ToString(std::get<1>(GetParam()));
+    shot(name);
     auto actual = ui->capture();
     ASSERT_TRUE(actual) << name;
     testing_support::ExpectMatchesGolden(*actual, kGoldenFolder / (name + ".png"), name);
@@ -95,33 +116,47 @@ class GoldenScreensTest : public screens_testing::ScreensTest, public ::testing:
   engine::ScopedConnection questionChanged;
 };
 
-TEST_P(GoldenScreensTest, TheMenuQuestionLadderAndEndOfGameLookAsTheyDid) {
+TEST_P(GoldenScreensTest, TheMenuQuestionAndLadderLookAsTheyDid) {
   advance(1);
   compareWithGolden("menu");
 
   startGame();
   advance(1);
-  ASSERT_EQ(textOf("GameCanvas/PanelGameplay/Answers/AnswerA/AnswerText"), pinnedQuestion(GetParam()).CORRECT);
+  ASSERT_EQ(textOf("GameCanvas/PanelGameplay/Answers/AnswerA/AnswerText"), pinnedQuestion(language()).CORRECT);
   compareWithGolden("question");
 
-  // The ladder on demand, on rung 2 after one right answer.
+  // The ladder on demand, on rung 3 after two right answers.
   climb();
-  ASSERT_EQ(textOf("GameCanvas/PanelGameplay/TopBar/RungCounter/Value"), "2/15");
+  climb();
+  ASSERT_EQ(textOf("GameCanvas/PanelGameplay/TopBar/RungCounter/Value"), "3/15");
   click("GameCanvas/PanelGameplay/TopBar/LadderButton");
   advance(1);
-  ASSERT_TRUE(active("PopupCanvas/PopupProgress/Card/Rungs/Rung2/Current"));
+  ASSERT_TRUE(active("PopupCanvas/PopupProgress/Card/Rungs/Rung3/Current"));
   compareWithGolden("ladder");
+}
+
+TEST_P(GoldenScreensTest, AWonAndALostGameLookAsTheyDid) {
+  // The whole ladder: the top rung marked on the ladder that stays open beside the win.
+  startGame();
+  for (int rung = 1; rung < 15; ++rung) climb();
+  answer(true);
+  advance(1);
+  ASSERT_TRUE(active("PopupCanvas/PopupEndGame"));
+  ASSERT_TRUE(active("PopupCanvas/PopupProgress"));
+  waitForParticles();
+  compareWithGolden("win");
+
+  // Lost on rung 7 with the rung-5 sum kept.
   click("PopupCanvas/PopupProgress/Card/CloseButton");
   advance(1);
-
-  // Taking the money; the picture waits for the particles to be gone.
-  click("GameCanvas/PanelGameplay/TakeMoneyButton");
-  click("PopupCanvas/PopupLeaveGame/Card/LeaveButton");
+  click("PopupCanvas/PopupEndGame/Card/PlayAgainButton");
+  frames(2);
+  for (int rung = 1; rung < 7; ++rung) climb();
+  answer(false);
+  advance(4);
   ASSERT_TRUE(active("PopupCanvas/PopupEndGame"));
-  const auto& particles = *find("PopupCanvas/PopupEndGame/Particles")->GetComponent<engine::ParticleSystem>();
-  for (int frame = 0; frame < 600 && (particles.isEmitting() || particles.particleCount() > 0); ++frame) frames(1);
-  ASSERT_EQ(particles.particleCount(), 0);
-  compareWithGolden("endgame");
+  waitForParticles();
+  compareWithGolden("loss");
 }
 
 // The question after a 50:50, the audience poll and the expert, each paid for by a video.
@@ -145,10 +180,12 @@ TEST_P(GoldenScreensTest, TheHintDisplaysLookAsTheyDid) {
   compareWithGolden("hint_savant");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, GoldenScreensTest,
-                         ::testing::Values(SystemLanguage::English, SystemLanguage::Russian),
-                         [](const ::testing::TestParamInfo<SystemLanguage>& language) {
-                           return std::string(engine::ToString(language.param));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, GoldenScreensTest,
+                         ::testing::Combine(::testing::Values(SystemLanguage::English, SystemLanguage::Russian),
+                                            ::testing::ValuesIn(screens_testing::kScreenShapes)),
+                         [](const ::testing::TestParamInfo<GoldenParam>& shape) {
+                           return std::string(engine::ToString(std::get<0>(shape.param))) + "_" +
+                                  screens_testing::ToString(std::get<1>(shape.param));
                          });
 
 }  // namespace

@@ -51,7 +51,20 @@ TEST_F(KeyboardTest, EscapeClosesOnlyTheTopmostPopup) {
   key("Escape");
   advance(0.5);
   EXPECT_FALSE(active("PopupCanvas/PopupProgress"));
-  key("Escape");  // nothing open: the game goes on
+  key("Escape");  // nothing open: the question asks whether to leave, and the game goes on
+  EXPECT_TRUE(active("PopupCanvas/PopupLeaveGame"));
+  EXPECT_EQ(game().state(), State::GAME);
+}
+
+TEST_F(KeyboardTest, EscapeInAGameAsksWhetherToLeaveExceptWhileAnAnswerIsJudged) {
+  startGame();
+  key("Escape");
+  EXPECT_TRUE(active("PopupCanvas/PopupLeaveGame"));
+  key("Escape");
+  EXPECT_FALSE(active("PopupCanvas/PopupLeaveGame"));
+  key("1");
+  key("Escape");
+  EXPECT_FALSE(active("PopupCanvas/PopupLeaveGame"));
   EXPECT_EQ(game().state(), State::GAME);
 }
 

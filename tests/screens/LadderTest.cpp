@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/screens/LevelItem.h"
@@ -88,6 +89,26 @@ TEST_F(LadderTest, TheLadderButtonOpensItAndBackOrEscapeClosesIt) {
     advance(0.5);
     EXPECT_FALSE(active(kLadder));
   }
+}
+
+// The ladder opens over the answers a beat after the verdict, so that the confirmed right
+// answer is seen first; rungs already answered are ticked.
+TEST_F(LadderTest, TheConfirmedAnswerIsSeenBeforeTheLadderCoversItAndPassedRungsAreTicked) {
+  climb();
+  const int right = correctIndex();
+  clickAnswer(right);
+  advance(GameplayController::DELAY_ANSWERED);
+  frames(1);
+  ASSERT_TRUE(active(kLadder));
+  const std::string choosed = "GameCanvas/PanelGameplay/Answers/Answer" + Velquiz::UiController::GetLetter(right);
+  EXPECT_TRUE(active(choosed + "/Choosed"));
+  auto card = find(kLadder + "/Card")->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(card);
+  EXPECT_LT(card->alpha(), 0.05f);
+  advance(1);
+  EXPECT_FLOAT_EQ(card->alpha(), 1.0f);
+  for (int n = 1; n <= 15; ++n) EXPECT_EQ(active(rung(n) + "/Passed"), n <= 2) << n;
+  EXPECT_EQ(markedRungs(), std::vector<int>{3});
 }
 
 }  // namespace

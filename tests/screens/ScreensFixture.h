@@ -17,6 +17,7 @@
 #include "game/core/Level.h"
 #include "game/screens/AnswerItem.h"
 #include "game/screens/UiController.h"
+#include "screens/ScreenSizes.h"
 #include "support/HeadlessWorld.h"
 
 namespace screens_testing {
@@ -32,6 +33,12 @@ class ScreensTest : public testing_support::HeadlessWorldTest {
   ~ScreensTest() override {
     ui.reset();
     engine::Screen::reset();
+  }
+
+  // A new screen size, as a resized window gives it; the next frame lays out for it.
+  void resize(const ScreenShape& shape) {
+    renderer.setSize({shape.width, shape.height});
+    frames(1);
   }
 
   Velquiz::GameplayController& game() { return *Velquiz::GameplayController::instance(); }

@@ -88,6 +88,26 @@ TEST_F(LayoutTest, MatchWidthOrHeightBlendsGeometrically) {
   }
 }
 
+// Matching by the screen's shape: the width on screens narrower than the reference, the
+// height on wider ones, so the whole 540x960 reference is always on screen and fills one side.
+TEST_F(LayoutTest, MatchingByShapeKeepsTheWholeReferenceOnEveryScreen) {
+  engine::CanvasScaler scaler;
+  scaler.setUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler.setMatchWidthOrHeight(0.5f);  // ignored while matching by shape
+  scaler.setMatchByShape(true);
+  struct Case {
+    int width, height;
+    float expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {540, 960, 1}, {1080, 2400, 2}, {1080, 2520, 2}, {768, 1024, 1024 / 960.0f}, {1280, 720, 0.75f}}) {
+    const float scale = scaler.computeScale(c.width, c.height, 160);
+    EXPECT_NEAR(scale, c.expected, 1e-4f) << c.width << "x" << c.height;
+    EXPECT_GE(c.width / scale, 540 - 0.01f) << c.width << "x" << c.height;
+    EXPECT_GE(c.height / scale, 960 - 0.01f) << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(LayoutTest, AVerticalGroupStacksChildrenInsideItsPaddingWithSpacing) {
   loadScene(R"({"objects":[)" +
             canvas("C", 0,

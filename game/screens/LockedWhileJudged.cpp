@@ -1,0 +1,22 @@
+#include "game/screens/LockedWhileJudged.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "game/screens/UiController.h"
+
+ENGINE_REGISTER_COMPONENT(Velquiz::LockedWhileJudged, "LockedWhileJudged")
+
+namespace Velquiz {
+
+void LockedWhileJudged::Awake() {
+  if (!gameObject().GetComponent<engine::CanvasGroup>()) gameObject().AddComponent<engine::CanvasGroup>();
+}
+
+void LockedWhileJudged::LateUpdate() {
+  auto group = gameObject().GetComponent<engine::CanvasGroup>();
+  auto* ui = UiController::instance();
+  if (group && ui) group->setInteractable(ui->CanLeaveGame());
+}
+
+}  // namespace Velquiz
