@@ -116,6 +116,10 @@ BotRun readBotRun(const std::string& output) {
 }
 
 TEST_F(HeadlessGameTest, TheBotsGamesLeaveExactlyTheirProgressAndAmountReports) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Twenty whole games take minutes on the sanitizer build; scripts/release-checks runs this.
+  GTEST_SKIP() << "run on the release build by scripts/release-checks";
+#endif
   ASSERT_EQ(runGame("lo,eth0", "--autoplay 20 --seed 5 --consent ads=yes,analytics=yes"), 0) << gameLog();
   const BotRun bot = readBotRun(gameLog());
   ASSERT_EQ(bot.rungs.size(), 20u) << gameLog();
