@@ -99,7 +99,7 @@ void DesktopSocialSdk::LogAppEvent(std::string_view name, std::optional<float> v
     return;
   }
   nlohmann::ordered_json values = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : parameters) std::visit([&](const auto& v) { values[key] = v; }, value);
+  for (const auto& entry : parameters) std::visit([&](const auto& v) { values[entry.first] = v; }, entry.second);
   if (valueToSum) values["_valueToSum"] = *valueToSum;
   analytics::AnalyticsLog::append(SINK, name, values);
 }
