@@ -9,35 +9,12 @@
 
 #include "engine/core/Log.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScopedEnv.h"
 
 namespace engine {
 namespace {
 
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 class DeviceInfoTest : public ::testing::Test {
  protected:
@@ -87,7 +64,7 @@ TEST_F(DeviceInfoTest, DataFolderFallsBackToLocalShareInHome) {
   ScopedEnv home("HOME", folder.path().c_str());
   // A relative XDG_DATA_HOME is invalid and ignored, as an unset one.
   for (const char* xdg : {static_cast<const char*>(nullptr), "relative/dir", ""}) {
-    ScopedEnv env("XDG_DATA_HOME", xdg);
+    ScopedEnv env("XDG_DATA_HOME", xdg ? std::optional<std::string>(xdg) : std::nullopt);
     EXPECT_EQ(DeviceInfo::persistentDataPath(), folder.path() / ".local" / "share" / "Velquiz");
   }
 }
@@ -145,8 +122,8 @@ TEST_F(DeviceInfoTest, SystemLanguageFollowsLcAllBeforeLang) {
   ScopedEnv all("LC_ALL", "de_DE.UTF-8");
   ScopedEnv lang("LANG", "ru_RU.UTF-8");
   EXPECT_EQ(DeviceInfo::systemLanguage(), SystemLanguage::German);
-  ScopedEnv noAll("LC_ALL", nullptr);
-  ScopedEnv noMessages("LC_MESSAGES", nullptr);
+  ScopedEnv noAll("LC_ALL", std::nullopt);
+  ScopedEnv noMessages("LC_MESSAGES", std::nullopt);
   EXPECT_EQ(DeviceInfo::systemLanguage(), SystemLanguage::Russian);
 }
 
