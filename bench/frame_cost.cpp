@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/app/Bridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
@@ -22,6 +23,9 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiRuntime.h"
 #include "engine/ui/UiScript.h"
+#include "platform/android/AndroidPlayer.h"
+#include "platform/android/PackageManager.h"
+#include "platform/gaid/DesktopGaidPlugin.h"
 
 namespace {
 
@@ -31,13 +35,20 @@ constexpr int kCallgrindFrames = 1000;
 class ShippedScene {
  public:
   ShippedScene() : renderer_({540, 960}) {
-    engine::Log::setStderrEnabled(false);
+    engine::Log::setStderrEnabled(std::getenv("BENCH_LOG") != nullptr);
     std::string pattern = (std::filesystem::temp_directory_path() / "velquiz-bench-XXXXXX").string();
     if (char* made = ::mkdtemp(pattern.data())) folder_ = made;
     engine::DeviceInfo::setPersistentDataPath(folder_);
     engine::DeviceInfo::setDeviceUniqueIdentifier("bench-device-0001");
     engine::Random::initState(1);
     engine::Settings::reload();
+    // As the headless game starts: the desktop stand-ins of the platform classes, no VPN gate.
+    engine::Settings::set("vpnGateOpenWithoutTunnel", true);
+    engine::Bridge::registerClass(platform::android::ANDROID_PLAYER_CLASS,
+                                  std::make_shared<platform::android::AndroidPlayer>());
+    engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,
+                                  std::make_shared<platform::android::PackageManager>());
+    engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS, std::make_shared<platform::gaid::DesktopGaidPlugin>());
     world_ = std::make_unique<engine::World>();
     ui_ = std::make_unique<engine::UiRuntime>(*world_, renderer_);
     if (!world_->LoadScene("scenes/Game")) std::fprintf(stderr, "bench: the shipped scene did not load\n");

@@ -12,9 +12,9 @@ namespace engine {
 class Camera : public Component {
  public:
   float orthographicSize() const { return orthographicSize_; }
-  void setOrthographicSize(float value) { orthographicSize_ = value; }
+  void setOrthographicSize(float value) { setDrawn(orthographicSize_, value); }
   Color backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(Color value) { backgroundColor_ = value; }
+  void setBackgroundColor(Color value) { setDrawn(backgroundColor_, value); }
   int pixelWidth() const;
   int pixelHeight() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -80,7 +81,17 @@ struct DrawList {
   int height = 0;
   Color background = Color::black();
   std::vector<DrawCommand> commands;
-  bool operator==(const DrawList&) const = default;
+  // Set by the frame builder, new whenever the content changed (0: not built by one), so that
+  // a renderer can tell a repeated frame without comparing it. Not part of the content.
+  std::uint64_t revision = 0;
+  bool operator==(const DrawList& other) const {
+    return width == other.width && height == other.height && background == other.background &&
+           commands == other.commands;
+  }
+  // The same frame as `other`, known by its revision where both have one.
+  bool sameAs(const DrawList& other) const {
+    return (revision != 0 && revision == other.revision) || *this == other;
+  }
 };
 
 }  // namespace engine

@@ -44,7 +44,11 @@ void ParticleSystem::Stop() {
   playing_ = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  if (particles_.empty()) return;
+  particles_.clear();
+  markDrawChanged();
+}
 
 void ParticleSystem::OnEnable() {
   if (playOnAwake_) Play();
@@ -56,6 +60,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::emit(int count) {
+  if (count > 0) markDrawChanged();
   const auto& colors = startColors_.empty() ? defaultColors() : startColors_;
   constexpr float toRad = 3.14159265358979f / 180.0f;
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles_; ++i) {
@@ -74,6 +79,8 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::Update() {
   const float dt = Time::deltaTime();
+  // Live particles move every frame.
+  if (!particles_.empty()) markDrawChanged();
   for (auto& p : particles_) {
     p.age += dt;
     p.velocity += gravity_ * dt;
@@ -100,6 +107,7 @@ void ParticleSystem::Update() {
     pending_ -= static_cast<float>(whole);
     emit(whole);
   }
+  if (!particles_.empty()) markDrawChanged();
   if (!emitting_ && particles_.empty()) playing_ = false;
 }
 

@@ -31,13 +31,13 @@ class ParticleSystem : public Component, public Drawable {
 
   // Emission length in seconds; a looping system starts over after it.
   float duration() const { return duration_; }
-  void setDuration(float value) { duration_ = value; }
+  void setDuration(float value) { setDrawn(duration_, value); }
   bool loop() const { return loop_; }
-  void setLoop(bool value) { loop_ = value; }
+  void setLoop(bool value) { setDrawn(loop_, value); }
   const std::vector<Color>& startColors() const { return startColors_; }
-  void setStartColors(std::vector<Color> value) { startColors_ = std::move(value); }
+  void setStartColors(std::vector<Color> value) { setDrawn(startColors_, std::move(value)); }
   float emissionRate() const { return emissionRate_; }
-  void setEmissionRate(float value) { emissionRate_ = value; }
+  void setEmissionRate(float value) { setDrawn(emissionRate_, value); }
 
   void draw(const DrawContext& context) override;
   int sortingOrder() const override { return sortingOrder_; }

@@ -4,7 +4,7 @@ namespace engine {
 
 void SoftwareRenderer::present(const DrawList& frame) {
   // Most frames repeat the last one: comparing costs less than copying (no allocation).
-  if (!hasFrame_ || !(frame == last_)) last_ = frame;
+  if (!hasFrame_ || !frame.sameAs(last_)) last_ = frame;
   hasFrame_ = true;
   ++frames_;
 }

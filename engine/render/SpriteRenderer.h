@@ -14,17 +14,17 @@ namespace engine {
 class SpriteRenderer : public Component, public Drawable {
  public:
   const std::string& sprite() const { return sprite_; }
-  void setSprite(std::string value) { sprite_ = std::move(value); }
+  void setSprite(std::string value) { setDrawn(sprite_, std::move(value)); }
   Color color() const { return color_; }
-  void setColor(Color value) { color_ = value; }
+  void setColor(Color value) { setDrawn(color_, value); }
   Vector2 size() const { return size_; }
-  void setSize(Vector2 value) { size_ = value; }
+  void setSize(Vector2 value) { setDrawn(size_, value); }
   bool flipX() const { return flipX_; }
-  void setFlipX(bool value) { flipX_ = value; }
+  void setFlipX(bool value) { setDrawn(flipX_, value); }
   bool flipY() const { return flipY_; }
-  void setFlipY(bool value) { flipY_ = value; }
+  void setFlipY(bool value) { setDrawn(flipY_, value); }
   int sortingOrder() const override { return sortingOrder_; }
-  void setSortingOrder(int value) { sortingOrder_ = value; }
+  void setSortingOrder(int value) { setDrawn(sortingOrder_, value); }
 
   void draw(const DrawContext& context) override;
   void Reflect(FieldVisitor& f) override;

@@ -48,7 +48,7 @@ void Transform::setPosition(Vector3 value) {
             c[2][0] * (c[0][1] * c[1][2] - c[1][1] * c[0][2])) /
            det;
   };
-  localPosition_ = {solve(0), solve(1), solve(2)};
+  setDrawn(localPosition_, Vector3{solve(0), solve(1), solve(2)});
 }
 
 void Transform::Reflect(FieldVisitor& f) {

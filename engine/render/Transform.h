@@ -13,18 +13,18 @@ class GameObject;
 class Transform : public Component {
  public:
   Vector3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vector3 value) { localPosition_ = value; }
+  void setLocalPosition(Vector3 value) { setDrawn(localPosition_, value); }
   Vector3 localEulerAngles() const { return localEulerAngles_; }
-  void setLocalEulerAngles(Vector3 value) { localEulerAngles_ = value; }
+  void setLocalEulerAngles(Vector3 value) { setDrawn(localEulerAngles_, value); }
   Vector3 localScale() const { return localScale_; }
-  void setLocalScale(Vector3 value) { localScale_ = value; }
+  void setLocalScale(Vector3 value) { setDrawn(localScale_, value); }
 
   // In the world (composed with every ancestor's transform).
   Vector3 position() const;
   void setPosition(Vector3 value);
-  void Translate(Vector3 delta) { localPosition_ += delta; }
+  void Translate(Vector3 delta) { setDrawn(localPosition_, localPosition_ + delta); }
   // Adds to the local Euler angles (degrees).
-  void Rotate(Vector3 eulerDelta) { localEulerAngles_ += eulerDelta; }
+  void Rotate(Vector3 eulerDelta) { setDrawn(localEulerAngles_, localEulerAngles_ + eulerDelta); }
 
   // From this object's space to its parent's.
   virtual Affine3 localMatrix() const;

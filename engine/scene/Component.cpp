@@ -21,9 +21,15 @@ Component::~Component() = default;
 
 const std::string& Component::name() const { return gameObject_->name(); }
 
+void Component::markDrawChanged() const {
+  if (gameObject_) gameObject_->markDrawChanged();
+}
+
 void Component::setEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  // What draws, takes touches or hides depends on which components are enabled.
+  if (gameObject_) gameObject_->world().sceneChanged();
   if (!gameObject_ || !gameObject_->live_ || !gameObject_->activeInHierarchy() || destroyed()) return;
   if (value) {
     gameObject_->world().awakeAndEnable(*this);

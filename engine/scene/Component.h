@@ -85,6 +85,16 @@ class Component : public Object, public RoutineHost, public std::enable_shared_f
  protected:
   Component() = default;
 
+  // For setters of what is drawn or laid out: tells the frame builder (no-op off an object).
+  void markDrawChanged() const;
+  // Assigns and tells the frame builder, when the value differs.
+  template <typename T, typename U>
+  void setDrawn(T& field, U&& value) {
+    if (field == value) return;
+    field = std::forward<U>(value);
+    markDrawChanged();
+  }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

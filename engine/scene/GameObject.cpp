@@ -47,6 +47,12 @@ GameObject& GameObject::root() {
   return *top;
 }
 
+void GameObject::markDrawChanged() {
+  // A destroyed object's parent may be gone already; nothing of it is drawn any more.
+  const unsigned long long stamp = world_->drawChanged();
+  for (GameObject* go = this; go && !go->destroyed_; go = go->parent_) go->drawStamp_ = stamp;
+}
+
 void GameObject::setParent(GameObject* newParent) {
   if (newParent == parent_ || newParent == this) return;
   for (GameObject* p = newParent; p; p = p->parent_)

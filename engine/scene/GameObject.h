@@ -101,6 +101,12 @@ class GameObject final : public Object, public std::enable_shared_from_this<Game
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
+  // Something this object or one below it draws, or how it is laid out, has changed: the
+  // object and every ancestor take the world's new draw version as their stamp. A frame
+  // builder redoes what it made before the stamp.
+  void markDrawChanged();
+  unsigned long long drawStamp() const { return drawStamp_; }
+
   Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
 
  private:
@@ -129,6 +135,7 @@ class GameObject final : public Object, public std::enable_shared_from_this<Game
   bool template_ = false;
   // False while a file or a clone is being built: lifecycle steps wait until it is complete.
   bool live_ = false;
+  unsigned long long drawStamp_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;

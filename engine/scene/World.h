@@ -105,6 +105,10 @@ class World {
   Clock& clock() { return *clock_; }
   RoutineRunner& routines() { return routines_; }
   void addFrameHook(FramePhase phase, std::function<void()> hook);
+  // Change counts for what reads the scene each frame: the structure (objects made, moved,
+  // (de)activated, destroyed) and anything drawn (see GameObject::markDrawChanged).
+  unsigned long long sceneVersion() const { return sceneVersion_; }
+  unsigned long long drawVersion() const { return drawVersion_; }
   // Work of an engine module for every world, run after the world's own hooks of its phase
   // (web request polling, physics). Register once, from the module.
   static void addModulePhase(FramePhase phase, void (*step)(World&));
@@ -129,6 +133,7 @@ class World {
  private:
   // Counts every change of the scene's structure or of what is active in it.
   void sceneChanged() { ++sceneVersion_; }
+  unsigned long long drawChanged() { return ++drawVersion_; }
 
   friend class GameObject;
   friend class Component;
@@ -186,6 +191,9 @@ class World {
   std::vector<std::weak_ptr<Component>> destroyComponents_;
   std::vector<std::pair<FramePhase, std::shared_ptr<std::function<void()>>>> hooks_;
   unsigned long long sceneVersion_ = 0;
+  unsigned long long drawVersion_ = 0;
+  // The scene version at which the last start pass found nothing to start.
+  unsigned long long startsLookedAt_ = ~0ull;
   mutable LiveLists live_;
   mutable std::unordered_map<const void*, TypeQuery> typeQueries_;
   // Components awoken but not yet started: the start pass looks only while there are any.

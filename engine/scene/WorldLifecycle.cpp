@@ -19,6 +19,7 @@ void World::awakeAndEnable(Component& component) {
   if (!component.awoken_) {
     component.awoken_ = true;
     if (!component.started_) ++unstarted_;
+    startsLookedAt_ = ~0ull;
     component.Awake();
   }
   if (component.enabled_ && !component.enableCalled_ && !component.destroyed() &&
@@ -60,7 +61,8 @@ void World::deactivate(GameObject& root) {
 void World::runStarts() {
   // Components that appear during a start step get theirs in the same pass.
   for (int pass = 0; pass < kStartPasses; ++pass) {
-    if (unstarted_ <= 0) return;
+    // Those left unstarted wait for an activation or an enable, which change the scene.
+    if (unstarted_ <= 0 || startsLookedAt_ == sceneVersion_) return;
     bool any = false;
     const auto live = liveComponents();
     for (const auto& c : *live) {
@@ -70,7 +72,10 @@ void World::runStarts() {
       any = true;
       c->Start();
     }
-    if (!any) return;
+    if (!any) {
+      startsLookedAt_ = sceneVersion_;
+      return;
+    }
   }
   if (unstarted_ > 0 && std::ranges::any_of(*liveComponents(), [](const auto& c) {
         return !c->started_ && c->awoken_ && c->isActiveAndEnabled();

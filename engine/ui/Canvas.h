@@ -22,17 +22,17 @@ NLOHMANN_JSON_SERIALIZE_ENUM(RenderMode, {{RenderMode::ScreenSpaceOverlay, "Scre
 class Canvas : public Component {
  public:
   RenderMode renderMode() const { return renderMode_; }
-  void setRenderMode(RenderMode value) { renderMode_ = value; }
+  void setRenderMode(RenderMode value) { setDrawn(renderMode_, value); }
   int sortingOrder() const { return sortingOrder_; }
-  void setSortingOrder(int value) { sortingOrder_ = value; }
+  void setSortingOrder(int value) { setDrawn(sortingOrder_, value); }
   bool overrideSorting() const { return overrideSorting_; }
-  void setOverrideSorting(bool value) { overrideSorting_ = value; }
+  void setOverrideSorting(bool value) { setDrawn(overrideSorting_, value); }
   // Canvas units -> screen pixels, as of the last layout pass (set by the canvas scaler).
   float scaleFactor() const { return scaleFactor_; }
   void setScaleFactor(float value) { scaleFactor_ = value; }
   // Kept for code that binds the canvas to a camera; overlays need none.
   Camera* worldCamera() const { return worldCamera_; }
-  void setWorldCamera(Camera* camera) { worldCamera_ = camera; }
+  void setWorldCamera(Camera* camera) { setDrawn(worldCamera_, camera); }
   bool isRootCanvas() const;
 
   void Reflect(FieldVisitor& f) override;
@@ -58,13 +58,13 @@ class GraphicRaycaster : public Component {
 class CanvasGroup : public Component {
  public:
   float alpha() const { return alpha_; }
-  void setAlpha(float value) { alpha_ = value; }
+  void setAlpha(float value) { setDrawn(alpha_, value); }
   bool interactable() const { return interactable_; }
-  void setInteractable(bool value) { interactable_ = value; }
+  void setInteractable(bool value) { setDrawn(interactable_, value); }
   bool blocksRaycasts() const { return blocksRaycasts_; }
-  void setBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
+  void setBlocksRaycasts(bool value) { setDrawn(blocksRaycasts_, value); }
   bool ignoreParentGroups() const { return ignoreParentGroups_; }
-  void setIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+  void setIgnoreParentGroups(bool value) { setDrawn(ignoreParentGroups_, value); }
 
   void Reflect(FieldVisitor& f) override;
 

@@ -21,19 +21,19 @@ class CanvasScaler : public Component {
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
   ScaleMode uiScaleMode() const { return uiScaleMode_; }
-  void setUiScaleMode(ScaleMode value) { uiScaleMode_ = value; }
+  void setUiScaleMode(ScaleMode value) { setDrawn(uiScaleMode_, value); }
   float scaleFactor() const { return scaleFactor_; }
-  void setScaleFactor(float value) { scaleFactor_ = value; }
+  void setScaleFactor(float value) { setDrawn(scaleFactor_, value); }
   float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
-  void setReferencePixelsPerUnit(float value) { referencePixelsPerUnit_ = value; }
+  void setReferencePixelsPerUnit(float value) { setDrawn(referencePixelsPerUnit_, value); }
   Vector2 referenceResolution() const { return referenceResolution_; }
-  void setReferenceResolution(Vector2 value) { referenceResolution_ = value; }
+  void setReferenceResolution(Vector2 value) { setDrawn(referenceResolution_, value); }
   ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
-  void setScreenMatchMode(ScreenMatchMode value) { screenMatchMode_ = value; }
+  void setScreenMatchMode(ScreenMatchMode value) { setDrawn(screenMatchMode_, value); }
   float matchWidthOrHeight() const { return matchWidthOrHeight_; }
-  void setMatchWidthOrHeight(float value) { matchWidthOrHeight_ = value; }
+  void setMatchWidthOrHeight(float value) { setDrawn(matchWidthOrHeight_, value); }
   bool matchByShape() const { return matchByShape_; }
-  void setMatchByShape(bool value) { matchByShape_ = value; }
+  void setMatchByShape(bool value) { setDrawn(matchByShape_, value); }
 
   // Screen pixels per canvas unit for a screen of this size.
   float computeScale(int screenWidth, int screenHeight, float dpi) const;

@@ -13,16 +13,16 @@ class Canvas;
 class Graphic : public Component, public Drawable {
  public:
   Color color() const { return color_; }
-  void setColor(Color value) { color_ = value; }
+  void setColor(Color value) { setDrawn(color_, value); }
   bool raycastTarget() const { return raycastTarget_; }
-  void setRaycastTarget(bool value) { raycastTarget_ = value; }
+  void setRaycastTarget(bool value) { setDrawn(raycastTarget_, value); }
 
   // Run-time multipliers that leave `color` alone: the tint of a selectable's transition and
   // the visibility of a toggle's mark.
   Color tint() const { return tint_; }
-  void setTint(Color value) { tint_ = value; }
+  void setTint(Color value) { setDrawn(tint_, value); }
   float visibility() const { return visibility_; }
-  void setVisibility(float value) { visibility_ = value; }
+  void setVisibility(float value) { setDrawn(visibility_, value); }
 
   // What is drawn: color x tint, alpha also x visibility x the enclosing groups' alpha.
   Color drawColor(float groupAlpha) const;

@@ -22,7 +22,7 @@ const char* ToString(Image::Type type) {
   return "Simple";
 }
 
-void Image::setFillAmount(float value) { fillAmount_ = std::clamp(value, 0.0f, 1.0f); }
+void Image::setFillAmount(float value) { setDrawn(fillAmount_, std::clamp(value, 0.0f, 1.0f)); }
 
 void Image::draw(const DrawContext& context) {
   ShapeCommand shape;

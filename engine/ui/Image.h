@@ -21,25 +21,27 @@ class Image : public Graphic {
 
   const std::string& sprite() const { return sprite_; }
   void setSprite(std::string value) {
+    if (value == sprite_) return;
     sprite_ = std::move(value);
     spriteStyle_ = nullptr;
+    markDrawChanged();
   }
   Type type() const { return type_; }
-  void setType(Type value) { type_ = value; }
+  void setType(Type value) { setDrawn(type_, value); }
   FillMethod fillMethod() const { return fillMethod_; }
-  void setFillMethod(FillMethod value) { fillMethod_ = value; }
+  void setFillMethod(FillMethod value) { setDrawn(fillMethod_, value); }
   int fillOrigin() const { return fillOrigin_; }
-  void setFillOrigin(int value) { fillOrigin_ = value; }
+  void setFillOrigin(int value) { setDrawn(fillOrigin_, value); }
   // Kept within 0..1.
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float value);
   bool fillClockwise() const { return fillClockwise_; }
-  void setFillClockwise(bool value) { fillClockwise_ = value; }
+  void setFillClockwise(bool value) { setDrawn(fillClockwise_, value); }
   bool preserveAspect() const { return preserveAspect_; }
-  void setPreserveAspect(bool value) { preserveAspect_ = value; }
+  void setPreserveAspect(bool value) { setDrawn(preserveAspect_, value); }
   // A look given on the image itself ("shape" in scene files), used instead of the sprite's.
   const std::optional<ShapeStyle>& shape() const { return shape_; }
-  void setShape(std::optional<ShapeStyle> value) { shape_ = std::move(value); }
+  void setShape(std::optional<ShapeStyle> value) { setDrawn(shape_, std::move(value)); }
 
   void draw(const DrawContext& context) override;
   void Reflect(FieldVisitor& f) override;

@@ -22,13 +22,13 @@ void from_json(const nlohmann::json& j, RectOffset& o);
 class LayoutElement : public Component {
  public:
   bool ignoreLayout() const { return ignoreLayout_; }
-  void setIgnoreLayout(bool value) { ignoreLayout_ = value; }
+  void setIgnoreLayout(bool value) { setDrawn(ignoreLayout_, value); }
   float minWidth() const { return minWidth_; }
   float minHeight() const { return minHeight_; }
   float preferredWidth() const { return preferredWidth_; }
-  void setPreferredWidth(float value) { preferredWidth_ = value; }
+  void setPreferredWidth(float value) { setDrawn(preferredWidth_, value); }
   float preferredHeight() const { return preferredHeight_; }
-  void setPreferredHeight(float value) { preferredHeight_ = value; }
+  void setPreferredHeight(float value) { setDrawn(preferredHeight_, value); }
   float flexibleWidth() const { return flexibleWidth_; }
   float flexibleHeight() const { return flexibleHeight_; }
 
@@ -46,9 +46,9 @@ class LayoutElement : public Component {
 class LayoutGroup : public Component {
  public:
   const RectOffset& padding() const { return padding_; }
-  void setPadding(const RectOffset& value) { padding_ = value; }
+  void setPadding(const RectOffset& value) { setDrawn(padding_, value); }
   TextAnchor childAlignment() const { return childAlignment_; }
-  void setChildAlignment(TextAnchor value) { childAlignment_ = value; }
+  void setChildAlignment(TextAnchor value) { setDrawn(childAlignment_, value); }
 
   virtual void arrange(const Rect& rect) = 0;
   void Reflect(FieldVisitor& f) override;
@@ -68,17 +68,17 @@ class LayoutGroup : public Component {
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
   float spacing() const { return spacing_; }
-  void setSpacing(float value) { spacing_ = value; }
+  void setSpacing(float value) { setDrawn(spacing_, value); }
   bool childControlWidth() const { return childControlWidth_; }
-  void setChildControlWidth(bool value) { childControlWidth_ = value; }
+  void setChildControlWidth(bool value) { setDrawn(childControlWidth_, value); }
   bool childControlHeight() const { return childControlHeight_; }
-  void setChildControlHeight(bool value) { childControlHeight_ = value; }
+  void setChildControlHeight(bool value) { setDrawn(childControlHeight_, value); }
   bool childForceExpandWidth() const { return childForceExpandWidth_; }
-  void setChildForceExpandWidth(bool value) { childForceExpandWidth_ = value; }
+  void setChildForceExpandWidth(bool value) { setDrawn(childForceExpandWidth_, value); }
   bool childForceExpandHeight() const { return childForceExpandHeight_; }
-  void setChildForceExpandHeight(bool value) { childForceExpandHeight_ = value; }
+  void setChildForceExpandHeight(bool value) { setDrawn(childForceExpandHeight_, value); }
   bool reverseArrangement() const { return reverseArrangement_; }
-  void setReverseArrangement(bool value) { reverseArrangement_ = value; }
+  void setReverseArrangement(bool value) { setDrawn(reverseArrangement_, value); }
 
   void arrange(const Rect& rect) override;
 

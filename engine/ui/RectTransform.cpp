@@ -16,31 +16,33 @@ RectTransform* RectTransformOf(const GameObject& object) {
 
 void RectTransform::setOffsetMin(Vector2 value) {
   const Vector2 max = offsetMax();
-  sizeDelta_ = max - value;
-  anchoredPosition_ = value + sizeDelta_.scaled(pivot_);
+  setDrawn(sizeDelta_, max - value);
+  setDrawn(anchoredPosition_, value + sizeDelta_.scaled(pivot_));
 }
 
 void RectTransform::setOffsetMax(Vector2 value) {
   const Vector2 min = offsetMin();
-  sizeDelta_ = value - min;
-  anchoredPosition_ = min + sizeDelta_.scaled(pivot_);
+  setDrawn(sizeDelta_, value - min);
+  setDrawn(anchoredPosition_, min + sizeDelta_.scaled(pivot_));
 }
 
 void RectTransform::stretchToParent() {
-  anchorMin_ = {0, 0};
-  anchorMax_ = {1, 1};
-  sizeDelta_ = {0, 0};
-  anchoredPosition_ = {0, 0};
+  setDrawn(anchorMin_, Vector2{0, 0});
+  setDrawn(anchorMax_, Vector2{1, 1});
+  setDrawn(sizeDelta_, Vector2{0, 0});
+  setDrawn(anchoredPosition_, Vector2{0, 0});
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   // Keeps the span of the anchors as last laid out; what is left goes into sizeDelta.
   const float span = axis == Axis::Horizontal ? rect_.width - sizeDelta_.x : rect_.height - sizeDelta_.y;
+  Vector2 delta = sizeDelta_;
   if (axis == Axis::Horizontal) {
-    sizeDelta_.x = size - span;
+    delta.x = size - span;
   } else {
-    sizeDelta_.y = size - span;
+    delta.y = size - span;
   }
+  setDrawn(sizeDelta_, delta);
 }
 
 Rect RectTransform::rectIn(const Rect& parent) const {

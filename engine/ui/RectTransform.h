@@ -16,15 +16,15 @@ class RectTransform : public Transform {
   enum class Axis { Horizontal, Vertical };
 
   Vector2 anchorMin() const { return anchorMin_; }
-  void setAnchorMin(Vector2 value) { anchorMin_ = value; }
+  void setAnchorMin(Vector2 value) { setDrawn(anchorMin_, value); }
   Vector2 anchorMax() const { return anchorMax_; }
-  void setAnchorMax(Vector2 value) { anchorMax_ = value; }
+  void setAnchorMax(Vector2 value) { setDrawn(anchorMax_, value); }
   Vector2 pivot() const { return pivot_; }
-  void setPivot(Vector2 value) { pivot_ = value; }
+  void setPivot(Vector2 value) { setDrawn(pivot_, value); }
   Vector2 anchoredPosition() const { return anchoredPosition_; }
-  void setAnchoredPosition(Vector2 value) { anchoredPosition_ = value; }
+  void setAnchoredPosition(Vector2 value) { setDrawn(anchoredPosition_, value); }
   Vector2 sizeDelta() const { return sizeDelta_; }
-  void setSizeDelta(Vector2 value) { sizeDelta_ = value; }
+  void setSizeDelta(Vector2 value) { setDrawn(sizeDelta_, value); }
   // Corners relative to the anchors (the margins of a stretched rectangle).
   Vector2 offsetMin() const { return anchoredPosition_ - sizeDelta_.scaled(pivot_); }
   Vector2 offsetMax() const { return anchoredPosition_ + sizeDelta_.scaled(Vector2::one() - pivot_); }

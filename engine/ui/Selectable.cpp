@@ -53,15 +53,15 @@ void Selectable::applyTransition() {
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {
-  if (IsInteractable()) pressed_ = true;
+  if (IsInteractable()) setDrawn(pressed_, true);
 }
-void Selectable::OnPointerUp(const PointerEventData&) { pressed_ = false; }
-void Selectable::OnPointerEnter(const PointerEventData&) { hovered_ = true; }
-void Selectable::OnPointerExit(const PointerEventData&) { hovered_ = false; }
+void Selectable::OnPointerUp(const PointerEventData&) { setDrawn(pressed_, false); }
+void Selectable::OnPointerEnter(const PointerEventData&) { setDrawn(hovered_, true); }
+void Selectable::OnPointerExit(const PointerEventData&) { setDrawn(hovered_, false); }
 
 void Selectable::OnDisable() {
-  pressed_ = false;
-  hovered_ = false;
+  setDrawn(pressed_, false);
+  setDrawn(hovered_, false);
 }
 
 void Selectable::Reflect(FieldVisitor& f) {

@@ -29,16 +29,16 @@ class Selectable : public Component, public PointerHandler {
   enum class Transition { None, ColorTint };
 
   bool interactable() const { return interactable_; }
-  void setInteractable(bool value) { interactable_ = value; }
+  void setInteractable(bool value) { setDrawn(interactable_, value); }
   // The own flag and every enclosing group's.
   bool IsInteractable() const;
   Transition transition() const { return transition_; }
-  void setTransition(Transition value) { transition_ = value; }
+  void setTransition(Transition value) { setDrawn(transition_, value); }
   // The graphic the transition tints; when unset, the graphic on the same object.
   Graphic* targetGraphic() const;
-  void setTargetGraphic(Ref<Graphic> value) { targetGraphic_ = std::move(value); }
+  void setTargetGraphic(Ref<Graphic> value) { setDrawn(targetGraphic_, std::move(value)); }
   const ColorBlock& colors() const { return colors_; }
-  void setColors(const ColorBlock& value) { colors_ = value; }
+  void setColors(const ColorBlock& value) { setDrawn(colors_, value); }
 
   bool isPressed() const { return pressed_; }
   bool isHovered() const { return hovered_; }

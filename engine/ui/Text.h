@@ -45,13 +45,13 @@ class Text : public TextGraphic {
   Text() : TextGraphic(14.0f) {}
 
   TextAnchor alignment() const { return alignment_; }
-  void setAlignment(TextAnchor value) { alignment_ = value; }
+  void setAlignment(TextAnchor value) { setDrawn(alignment_, value); }
   HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
-  void setHorizontalOverflow(HorizontalWrapMode value) { horizontalOverflow_ = value; }
+  void setHorizontalOverflow(HorizontalWrapMode value) { setDrawn(horizontalOverflow_, value); }
   VerticalWrapMode verticalOverflow() const { return verticalOverflow_; }
-  void setVerticalOverflow(VerticalWrapMode value) { verticalOverflow_ = value; }
+  void setVerticalOverflow(VerticalWrapMode value) { setDrawn(verticalOverflow_, value); }
   bool supportRichText() const { return supportRichText_; }
-  void setSupportRichText(bool value) { supportRichText_ = value; }
+  void setSupportRichText(bool value) { setDrawn(supportRichText_, value); }
 
   void Reflect(FieldVisitor& f) override;
 

@@ -13,22 +13,22 @@ namespace engine {
 class TextGraphic : public Graphic {
  public:
   const std::string& text() const { return text_; }
-  virtual void setText(std::string value) { text_ = std::move(value); }
+  virtual void setText(std::string value) { setDrawn(text_, std::move(value)); }
   float fontSize() const { return fontSize_; }
-  void setFontSize(float value) { fontSize_ = value; }
+  void setFontSize(float value) { setDrawn(fontSize_, value); }
   FontStyle fontStyle() const { return fontStyle_; }
-  void setFontStyle(FontStyle value) { fontStyle_ = value; }
+  void setFontStyle(FontStyle value) { setDrawn(fontStyle_, value); }
   float lineSpacing() const { return lineSpacing_; }
-  void setLineSpacing(float value) { lineSpacing_ = value; }
+  void setLineSpacing(float value) { setDrawn(lineSpacing_, value); }
   // Best fit: a text too big for its rectangle is drawn smaller, down to resizeTextMinSize,
   // and what still does not fit ends with an ellipsis.
   bool resizeTextForBestFit() const { return resizeTextForBestFit_; }
-  void setResizeTextForBestFit(bool value) { resizeTextForBestFit_ = value; }
+  void setResizeTextForBestFit(bool value) { setDrawn(resizeTextForBestFit_, value); }
   float resizeTextMinSize() const { return resizeTextMinSize_; }
-  void setResizeTextMinSize(float value) { resizeTextMinSize_ = value; }
+  void setResizeTextMinSize(float value) { setDrawn(resizeTextMinSize_, value); }
   // Wrapped lines of about equal length, so that no word is left alone on the last line.
   bool balanceLines() const { return balanceLines_; }
-  void setBalanceLines(bool value) { balanceLines_ = value; }
+  void setBalanceLines(bool value) { setDrawn(balanceLines_, value); }
 
   void draw(const DrawContext& context) override;
   void Reflect(FieldVisitor& f) override;

@@ -26,11 +26,11 @@ class TextMeshProUGUI : public TextGraphic {
   TextMeshProUGUI() : TextGraphic(36.0f) {}
 
   TextAlignmentOptions alignment() const { return alignment_; }
-  void setAlignment(TextAlignmentOptions value) { alignment_ = value; }
+  void setAlignment(TextAlignmentOptions value) { setDrawn(alignment_, value); }
   bool enableWordWrapping() const { return enableWordWrapping_; }
-  void setEnableWordWrapping(bool value) { enableWordWrapping_ = value; }
+  void setEnableWordWrapping(bool value) { setDrawn(enableWordWrapping_, value); }
   bool richText() const { return richText_; }
-  void setRichText(bool value) { richText_ = value; }
+  void setRichText(bool value) { setDrawn(richText_, value); }
 
   void Reflect(FieldVisitor& f) override;
 

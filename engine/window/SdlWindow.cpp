@@ -67,7 +67,7 @@ std::optional<float> SdlWindow::displayDpi() const {
 }
 
 void SdlWindow::present(const DrawList& frame) {
-  if (!drawn_ || !(frame == last_)) {
+  if (!drawn_ || !frame.sameAs(last_)) {
     rasterizer_.draw(frame, pixels_);
     last_ = frame;
     drawn_ = true;

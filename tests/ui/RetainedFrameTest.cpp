@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/Drawable.h"
+#include "engine/input/InputQueue.h"
+#include "engine/render/Shape.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/FrameBuilder.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "ui/UiFixture.h"
+
+namespace {
+
+using ui_testing::box;
+using ui_testing::canvas;
+
+// A canvas with the kinds of objects whose drawing is kept between frames: a group, an
+// image, a text, a layout row, a button, a nested canvas sorted on its own, and a sprite in
+// the world.
+const std::string kScene =
+    R"({"objects":[{"name":"Sprite","components":[{"type":"Transform"},{"type":"SpriteRenderer","fields":{"size":[1,1]}}]},)" +
+    std::string(R"({"name":"Camera","components":[{"type":"Camera"}]},)") +
+    R"({"name":"C","components":[{"type":"Canvas"},{"type":"GraphicRaycaster"},{"type":"CanvasScaler","fields":{"uiScaleMode":"ScaleWithScreenSize","referenceResolution":[540,960]}}],"children":[)" +
+    R"({"name":"Panel","components":[{"type":"RectTransform","fields":{"sizeDelta":[400,600]}},{"type":"CanvasGroup"}],"children":[)" +
+    box("Icon", 0, 200, 80, 80) + "," +
+    R"({"name":"Label","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,60]}},{"type":"Text","fields":{"text":"Hello"}}]},)" +
+    R"({"name":"Row","components":[{"type":"RectTransform","fields":{"anchoredPosition":[0,-100],"sizeDelta":[300,60]}},{"type":"HorizontalLayoutGroup","fields":{"spacing":10}}],"children":[)" +
+    box("A", 0, 0, 50, 50) + "," + box("B", 0, 0, 50, 50) + "]}," +
+    box("Go", 0, -200, 200, 80, R"({"type":"Button"})") + "]}," +
+    R"({"name":"Popup","components":[{"type":"RectTransform","fields":{"sizeDelta":[200,200]}},{"type":"Canvas","fields":{"overrideSorting":true,"sortingOrder":5}}],"children":[)" +
+    box("Inside", 0, 0, 100, 100) + "]}]}]}";
+
+class RetainedFrameTest : public ui_testing::UiTest {
+ public:
+  engine::World& scene() { return world(); }
+  void hover(float x, float y) {
+    ui->input().push(engine::InputEvent::pointer(engine::InputEvent::Type::PointerMove, {x, y}));
+    frames(1);
+  }
+
+ protected:
+  void SetUp() override {
+    loadScene(kScene);
+    frames(2);
+  }
+  void TearDown() override { engine::SpriteLibrary::reset(); }
+  engine::DrawList kept() {
+    builder.build(world(), renderer.size(), frame);
+    return frame;
+  }
+  engine::DrawList full() {
+    engine::FrameBuilder fresh;
+    fresh.setRetained(false);
+    engine::DrawList out;
+    fresh.build(world(), renderer.size(), out);
+    fullHits = fresh.hits();
+    return out;
+  }
+  // The touch targets of the kept builder against those of the last full build.
+  bool sameHits() const {
+    const auto& hits = builder.hits();
+    if (hits.size() != fullHits.size()) return false;
+    for (std::size_t i = 0; i < hits.size(); ++i)
+      if (hits[i].object.lock() != fullHits[i].object.lock() || !(hits[i].rect == fullHits[i].rect) ||
+          !(hits[i].fromScreen == fullHits[i].fromScreen))
+        return false;
+    return true;
+  }
+
+  engine::FrameBuilder builder;
+  engine::DrawList frame;
+  std::vector<engine::HitTarget> fullHits;
+};
+
+struct Change {
+  const char* name;
+  std::function<void(RetainedFrameTest&)> apply;
+};
+
+class RetainedFrameChanges : public RetainedFrameTest, public testing::WithParamInterface<Change> {};
+
+// Each change, made between two builds, shows in the kept frame exactly as in a full build.
+TEST_P(RetainedFrameChanges, ShowInTheNextFrameAsInAFullBuild) {
+  kept();
+  const engine::DrawList before = kept();
+  const auto hitsBefore = builder.hits().size();
+  GetParam().apply(*this);
+  const engine::DrawList after = kept();
+  const engine::DrawList expected = full();
+  EXPECT_EQ(after, expected);
+  EXPECT_TRUE(sameHits());
+  // The change must be one that shows, or the case proves nothing.
+  EXPECT_TRUE(!(after == before) || builder.hits().size() != hitsBefore);
+}
+
+using engine::Vector2;
+using engine::Vector3;
+template <typename T>
+T& the(RetainedFrameTest& t, const std::string& path) {
+  return *t.scene().findByPath(path)->GetComponent<T>();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, RetainedFrameChanges,
+    testing::Values(
+        Change{"ImageColour", [](auto& t) { the<engine::Image>(t, "C/Panel/Icon").setColor(engine::Color::black()); }},
+        Change{"ImageSprite", [](auto& t) { the<engine::Image>(t, "C/Panel/Icon").setSprite("Circle"); }},
+        Change{"ImageFill",
+               [](auto& t) {
+                 auto& image = the<engine::Image>(t, "C/Panel/Icon");
+                 image.setType(engine::Image::Type::Filled);
+                 image.setFillAmount(0.5f);
+               }},
+        Change{"Text", [](auto& t) { the<engine::Text>(t, "C/Panel/Label").setText("Goodbye"); }},
+        Change{"TextSize", [](auto& t) { the<engine::Text>(t, "C/Panel/Label").setFontSize(30); }},
+        Change{"TextAlignment",
+               [](auto& t) { the<engine::Text>(t, "C/Panel/Label").setAlignment(engine::TextAnchor::LowerRight); }},
+        Change{"Position",
+               [](auto& t) { the<engine::RectTransform>(t, "C/Panel").setAnchoredPosition(Vector2{30, 40}); }},
+        Change{"Size", [](auto& t) { the<engine::RectTransform>(t, "C/Panel/Icon").setSizeDelta(Vector2{20, 90}); }},
+        Change{"Rotation",
+               [](auto& t) { the<engine::RectTransform>(t, "C/Panel").setLocalEulerAngles(Vector3{0, 0, 30}); }},
+        Change{"Scale", [](auto& t) { the<engine::RectTransform>(t, "C/Panel/Row").setLocalScale(Vector3{2, 2, 1}); }},
+        Change{"Stretch", [](auto& t) { the<engine::RectTransform>(t, "C/Panel/Icon").stretchToParent(); }},
+        Change{"GroupAlpha", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setAlpha(0.5f); }},
+        Change{"GroupNotInteractable", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setInteractable(false); }},
+        Change{"GroupNotBlocking", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setBlocksRaycasts(false); }},
+        Change{"LayoutSpacing", [](auto& t) { the<engine::HorizontalLayoutGroup>(t, "C/Panel/Row").setSpacing(40); }},
+        Change{"ButtonNotInteractable", [](auto& t) { the<engine::Button>(t, "C/Panel/Go").setInteractable(false); }},
+        Change{"ButtonHovered",
+[](auto& t) { t.hover(270, 680); }},
+        Change{"ComponentDisabled", [](auto& t) { the<engine::Image>(t, "C/Panel/Icon").setEnabled(false); }},
+        Change{"ObjectHidden", [](auto& t) { t.scene().findByPath("C/Panel/Row/A")->SetActive(false); }},
+        Change{"ObjectMoved",
+               [](auto& t) { t.scene().findByPath("C/Panel/Icon")->setParent(t.scene().findByPath("C/Popup")); }},
+        Change{"NestedSorting", [](auto& t) { the<engine::Canvas>(t, "C/Popup").setSortingOrder(-5); }},
+        Change{"Scaler",
+               [](auto& t) { the<engine::CanvasScaler>(t, "C").setReferenceResolution(Vector2{1080, 1920}); }},
+        Change{"SpriteLibrary",
+               [](auto&) {
+                 engine::ShapeStyle style;
+                 style.kind = engine::ShapeKind::Ellipse;
+                 engine::SpriteLibrary::define("", style);
+               }},
+        Change{"WorldSpriteColour",
+               [](auto& t) { the<engine::SpriteRenderer>(t, "Sprite").setColor(engine::Color::black()); }},
+        Change{"WorldPosition", [](auto& t) { the<engine::Transform>(t, "Sprite").Translate(Vector3{1, 0, 0}); }}),
+    [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+TEST_F(RetainedFrameTest, AnUnchangedFrameKeepsItsRevisionAndLaysOutNothingAgain) {
+  kept();
+  const auto revision = kept().revision;
+  const int rebuilt = builder.nodesRebuilt();
+  EXPECT_EQ(kept().revision, revision);
+  EXPECT_EQ(builder.nodesRebuilt(), rebuilt);
+
+  // One image recoloured: it and the canvas above it, nothing else.
+  the<engine::Image>(*this, "C/Panel/Icon").setColor(engine::Color::black());
+  EXPECT_NE(kept().revision, revision);
+  // C, Panel, Icon, and Popup: a nested canvas is walked whenever its parent is.
+  EXPECT_EQ(builder.nodesRebuilt(), 4);
+}
+
+TEST_F(RetainedFrameTest, ASetterThatDoesNotChangeTheValueChangesNothing) {
+  kept();
+  const auto revision = kept().revision;
+  the<engine::Text>(*this, "C/Panel/Label").setText("Hello");
+  the<engine::RectTransform>(*this, "C/Panel").setAnchoredPosition(Vector2{0, 0});
+  EXPECT_EQ(kept().revision, revision);
+}
+
+TEST_F(RetainedFrameTest, GeometryOfKeptObjectsStaysKnownAndHiddenOnesHaveNone) {
+  kept();
+  kept();
+  EXPECT_TRUE(builder.geometryOf(*world().findByPath("C/Panel/Row/B")));
+  EXPECT_TRUE(builder.geometryOf(*world().findByPath("Sprite")));
+  world().findByPath("C/Panel/Row")->SetActive(false);
+  kept();
+  EXPECT_FALSE(builder.geometryOf(*world().findByPath("C/Panel/Row/B")));
+  EXPECT_TRUE(builder.geometryOf(*world().findByPath("C/Panel/Icon")));
+}
+
+// Draws a square whose colour it changes without telling the frame builder: what the check
+// of kept frames is there to catch.
+class SilentChanger : public engine::Component, public engine::Drawable {
+ public:
+  void draw(const engine::DrawContext& context) override {
+    engine::ShapeCommand shape;
+    shape.toScreen = context.toScreen;
+    shape.rect = context.rect;
+    shape.color = dark ? engine::Color::black() : engine::Color::white();
+    context.add(shape);
+  }
+  bool dark = false;
+};
+
+TEST_F(RetainedFrameTest, TheCheckStopsAtAChangeThatWasNotMarked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto changer = world().findByPath("C/Panel/Icon")->AddComponent<SilentChanger>();
+  builder.setChecked(true);
+  kept();
+  changer->dark = true;
+  EXPECT_DEATH(kept(), "kept frame differs from a full build");
+}
+
+}  // namespace
