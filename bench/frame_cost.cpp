@@ -48,7 +48,8 @@ class ShippedScene {
                                   std::make_shared<platform::android::AndroidPlayer>());
     engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,
                                   std::make_shared<platform::android::PackageManager>());
-    engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS, std::make_shared<platform::gaid::DesktopGaidPlugin>());
+    engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS,
+                                  std::make_shared<platform::gaid::DesktopGaidPlugin>());
     world_ = std::make_unique<engine::World>();
     ui_ = std::make_unique<engine::UiRuntime>(*world_, renderer_);
     if (!world_->LoadScene("scenes/Game")) std::fprintf(stderr, "bench: the shipped scene did not load\n");

@@ -89,9 +89,7 @@ struct DrawList {
            commands == other.commands;
   }
   // The same frame as `other`, known by its revision where both have one.
-  bool sameAs(const DrawList& other) const {
-    return (revision != 0 && revision == other.revision) || *this == other;
-  }
+  bool sameAs(const DrawList& other) const { return (revision != 0 && revision == other.revision) || *this == other; }
 };
 
 }  // namespace engine

@@ -164,8 +164,9 @@ void FrameBuilder::forgetStale() {
 void FrameBuilder::assemble(DrawList& frame) {
   std::stable_sort(worldItems_.begin(), worldItems_.end(),
                    [](const auto& a, const auto& b) { return a.order < b.order; });
-  std::stable_sort(order_.begin(), order_.end(),
-                   [](const auto* a, const auto* b) { return a->order != b->order ? a->order < b->order : a->seq < b->seq; });
+  std::stable_sort(order_.begin(), order_.end(), [](const auto* a, const auto* b) {
+    return a->order != b->order ? a->order < b->order : a->seq < b->seq;
+  });
   // Written over the last frame in place: a batch or node drawn where it was last time with
   // nothing redone costs nothing, other commands a comparison, and texts reuse their storage.
   auto& commands = frame.commands;
@@ -305,7 +306,8 @@ void FrameBuilder::replayWorld() {
   // The same steps as the full pass, over the objects that matter to it: the scene's
   // structure has not changed since the plan was made.
   for (auto& entry : worldPlan_) {
-    const Affine3 parent = entry.parent >= 0 ? worldPlan_[static_cast<std::size_t>(entry.parent)].world : Affine3::identity();
+    const Affine3 parent =
+        entry.parent >= 0 ? worldPlan_[static_cast<std::size_t>(entry.parent)].world : Affine3::identity();
     if (entry.canvasRoot) {
       visitCanvasRoot(*entry.canvasRoot);
       continue;
@@ -348,8 +350,8 @@ bool FrameBuilder::visitUi(GameObject& go, const NodeGeometry& parent, Group gro
   if (!go.activeSelf() || go.destroyed()) return true;
   Node& node = nodes_[go.GetInstanceID()];
   node.seenAt = build_;
-  if (!rebuildAll_ && !root && node.reusable && go.drawStamp() <= node.upTo && node.raycast == raycast && node.group == group &&
-      node.parent.rect == parent.rect && node.parent.toScreen == parent.toScreen) {
+  if (!rebuildAll_ && !root && node.reusable && go.drawStamp() <= node.upTo && node.raycast == raycast &&
+      node.group == group && node.parent.rect == parent.rect && node.parent.toScreen == parent.toScreen) {
     auto& nodes = building_->batches[batch].nodes;
     nodes.insert(nodes.end(), node.subtree.begin(), node.subtree.end());
     return true;

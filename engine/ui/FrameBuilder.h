@@ -84,7 +84,7 @@ class FrameBuilder {
     unsigned long long builtAt = 0;
     unsigned long long seenAt = 0;
     unsigned long long upTo = 0;  // the world's draw version its drawing reflects
-    std::uint64_t version = 0;  // unique over all nodes; new whenever `own` is redone
+    std::uint64_t version = 0;    // unique over all nodes; new whenever `own` is redone
     bool reusable = false;
     unsigned roles = 0;
     RectTransform* rectTransform = nullptr;

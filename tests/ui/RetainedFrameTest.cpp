@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Drawable.h"
 #include "engine/input/InputQueue.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/Shape.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Transform.h"
@@ -127,26 +127,37 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"TextAlignment",
                [](auto& t) { the<engine::Text>(t, "C/Panel/Label").setAlignment(engine::TextAnchor::LowerRight); }},
         Change{"Position",
-               [](auto& t) { the<engine::RectTransform>(t, "C/Panel").setAnchoredPosition(Vector2{30, 40}); }},
-        Change{"Size", [](auto& t) { the<engine::RectTransform>(t, "C/Panel/Icon").setSizeDelta(Vector2{20, 90}); }},
+               [](auto& t) {
+                 the<engine::RectTransform>(t, "C/Panel").setAnchoredPosition(Vector2{30, 40});
+               }},
+        Change{"Size",
+               [](auto& t) {
+                 the<engine::RectTransform>(t, "C/Panel/Icon").setSizeDelta(Vector2{20, 90});
+               }},
         Change{"Rotation",
-               [](auto& t) { the<engine::RectTransform>(t, "C/Panel").setLocalEulerAngles(Vector3{0, 0, 30}); }},
-        Change{"Scale", [](auto& t) { the<engine::RectTransform>(t, "C/Panel/Row").setLocalScale(Vector3{2, 2, 1}); }},
+               [](auto& t) {
+                 the<engine::RectTransform>(t, "C/Panel").setLocalEulerAngles(Vector3{0, 0, 30});
+               }},
+        Change{"Scale",
+               [](auto& t) {
+                 the<engine::RectTransform>(t, "C/Panel/Row").setLocalScale(Vector3{2, 2, 1});
+               }},
         Change{"Stretch", [](auto& t) { the<engine::RectTransform>(t, "C/Panel/Icon").stretchToParent(); }},
         Change{"GroupAlpha", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setAlpha(0.5f); }},
         Change{"GroupNotInteractable", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setInteractable(false); }},
         Change{"GroupNotBlocking", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setBlocksRaycasts(false); }},
         Change{"LayoutSpacing", [](auto& t) { the<engine::HorizontalLayoutGroup>(t, "C/Panel/Row").setSpacing(40); }},
         Change{"ButtonNotInteractable", [](auto& t) { the<engine::Button>(t, "C/Panel/Go").setInteractable(false); }},
-        Change{"ButtonHovered",
-[](auto& t) { t.hover(270, 680); }},
+        Change{"ButtonHovered", [](auto& t) { t.hover(270, 680); }},
         Change{"ComponentDisabled", [](auto& t) { the<engine::Image>(t, "C/Panel/Icon").setEnabled(false); }},
         Change{"ObjectHidden", [](auto& t) { t.scene().findByPath("C/Panel/Row/A")->SetActive(false); }},
         Change{"ObjectMoved",
                [](auto& t) { t.scene().findByPath("C/Panel/Icon")->setParent(t.scene().findByPath("C/Popup")); }},
         Change{"NestedSorting", [](auto& t) { the<engine::Canvas>(t, "C/Popup").setSortingOrder(-5); }},
         Change{"Scaler",
-               [](auto& t) { the<engine::CanvasScaler>(t, "C").setReferenceResolution(Vector2{1080, 1920}); }},
+               [](auto& t) {
+                 the<engine::CanvasScaler>(t, "C").setReferenceResolution(Vector2{1080, 1920});
+               }},
         Change{"SpriteLibrary",
                [](auto&) {
                  engine::ShapeStyle style;
@@ -155,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Change{"WorldSpriteColour",
                [](auto& t) { the<engine::SpriteRenderer>(t, "Sprite").setColor(engine::Color::black()); }},
-        Change{"WorldPosition", [](auto& t) { the<engine::Transform>(t, "Sprite").Translate(Vector3{1, 0, 0}); }}),
+        Change{"WorldPosition",
+               [](auto& t) {
+                 the<engine::Transform>(t, "Sprite").Translate(Vector3{1, 0, 0});
+               }}),
     [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 TEST_F(RetainedFrameTest, AnUnchangedFrameKeepsItsRevisionAndLaysOutNothingAgain) {
