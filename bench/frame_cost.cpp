@@ -3,7 +3,7 @@
 //
 // Run normally for time per frame. For instruction counts per frame:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*' \
-//     build/release/bench/bench_frame_cost --callgrind idle|gameplay
+//     build/release/bench/bench_frame_cost --callgrind idle|gameplay|still
 // and divide the collected instructions by kCallgrindFrames.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiRuntime.h"
@@ -63,6 +64,11 @@ class ShippedScene {
   }
 
   engine::World& world() { return *world_; }
+  // The menu without its turning glows: nothing on the screen changes from frame to frame.
+  void stopTheGlows() {
+    for (const char* glow : {"MenuCanvas/GlowA", "MenuCanvas/GlowB"})
+      if (engine::GameObject* go = world_->findByPath(glow)) go->SetActive(false);
+  }
   // From the menu to the first question on screen.
   void startGame() {
     engine::UiScriptRunner runner(*ui_);
@@ -90,6 +96,13 @@ void BM_GameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
 
+void BM_StillMenuFrame(benchmark::State& state) {
+  ShippedScene scene;
+  scene.stopTheGlows();
+  for (auto _ : state) scene.world().advanceFrames(1);
+}
+BENCHMARK(BM_StillMenuFrame)->Unit(benchmark::kMicrosecond);
+
 // The frames callgrind counts; named so that --toggle-collect can find it.
 extern "C" __attribute__((noinline)) void measuredFrames(engine::World* world, int count) {
   world->advanceFrames(count);
@@ -98,6 +111,7 @@ extern "C" __attribute__((noinline)) void measuredFrames(engine::World* world, i
 int runForCallgrind(std::string_view mode) {
   ShippedScene scene;
   if (mode == "gameplay") scene.startGame();
+  if (mode == "still") scene.stopTheGlows();
   scene.world().advanceFrames(10);  // caches warm, lazy work done
   measuredFrames(&scene.world(), kCallgrindFrames);
   std::printf("%s: %d frames measured\n", std::string(mode).c_str(), kCallgrindFrames);

@@ -88,8 +88,12 @@ struct DrawList {
     return width == other.width && height == other.height && background == other.background &&
            commands == other.commands;
   }
-  // The same frame as `other`, known by its revision where both have one.
-  bool sameAs(const DrawList& other) const { return (revision != 0 && revision == other.revision) || *this == other; }
+  // The same frame as `other`, told by the revisions where both have one (frames of two
+  // builders may then count as different although equal: drawn again, never wrongly kept).
+  bool sameAs(const DrawList& other) const {
+    if (revision != 0 && other.revision != 0) return revision == other.revision;
+    return *this == other;
+  }
 };
 
 }  // namespace engine
