@@ -1,6 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
-#include <filesystem>
+#include <array>
 #include <fstream>
 #include <map>
 
@@ -17,6 +17,10 @@ std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>>& loaded() {
   return cache;
 }
 
+// Enough for the header of any common writer (format, and the odd LIST or fact chunk before
+// the samples); a longer one is read whole.
+constexpr std::size_t HeaderBytes = 4096;
+
 std::vector<std::byte> readFile(const std::filesystem::path& file) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
@@ -28,10 +32,44 @@ std::vector<std::byte> readFile(const std::filesystem::path& file) {
   return bytes;
 }
 
+// The header from the file's first bytes (no heap, no stream buffer: start-up reads nine of
+// these), or from the whole file when it goes on past them.
+std::optional<WavHeader> readHeader(const std::filesystem::path& file, std::string* reason) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return readWavHeader({}, reason);
+  std::array<std::byte, HeaderBytes> start;
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+  const auto read = static_cast<std::size_t>(in.gcount());
+  auto header = readWavHeader(std::span(start).first(read), std::max<std::uintmax_t>(size, read), reason);
+  if (!header && read < size) return readWavHeader(readFile(file), reason);
+  return header;
+}
+
+void warnUnreadable(const std::string& assetPath, const std::string& reason) {
+  Log::warning("Audio clip " + assetPath + " could not be read: " + reason);
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency)
-    : name_(std::move(name)), data_(std::move(samples)), channels_(channels), frequency_(frequency) {}
+    : name_(std::move(name)),
+      frames_(static_cast<int>(samples.size()) / channels),
+      channels_(channels),
+      frequency_(frequency),
+      state_(Samples::Loaded),
+      data_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, Source source, int frames, int channels, int frequency)
+    : name_(std::move(name)),
+      frames_(frames),
+      channels_(channels),
+      frequency_(frequency),
+      source_(std::move(source)),
+      state_(Samples::Pending) {}
 
 AudioClipPtr AudioClip::Create(std::string name, std::vector<std::int16_t> samples, int channels, int frequency) {
   if (channels < 1 || frequency < 1) return nullptr;
@@ -58,21 +96,47 @@ AudioClipPtr AudioClip::Load(std::string_view name) {
     if (auto live = it->second.lock()) return live;
 
   std::string reason;
-  auto wav = decodeWav(readFile(*file), &reason);
-  if (!wav) {
-    Log::warning("Audio clip " + path + " could not be read: " + reason);
+  const auto header = readHeader(*file, &reason);
+  if (!header) {
+    warnUnreadable(path, reason);
     return nullptr;
   }
-  auto clip =
-      Create(std::filesystem::path(path).stem().string(), std::move(wav->samples), wav->channels, wav->frequency);
+  auto clip = AudioClipPtr(new AudioClip(std::filesystem::path(path).stem().string(), Source{path, *file},
+                                         static_cast<int>(header->frames), header->channels, header->frequency));
   cache[key] = clip;
   return clip;
 }
 
 float AudioClip::length() const {
-  return static_cast<float>(static_cast<double>(samples()) / static_cast<double>(frequency_));
+  return static_cast<float>(static_cast<double>(frames_) / static_cast<double>(frequency_));
 }
 
-int AudioClip::samples() const { return static_cast<int>(data_.size()) / channels_; }
+std::span<const std::int16_t> AudioClip::data() const {
+  std::lock_guard lock(mutex_);
+  if (state_ == Samples::Pending) readSamples();
+  return data_;
+}
+
+bool AudioClip::samplesLoaded() const {
+  std::lock_guard lock(mutex_);
+  return state_ == Samples::Loaded;
+}
+
+void AudioClip::readSamples() const {
+  std::string reason;
+  auto wav = decodeWav(readFile(source_.file), &reason);
+  // The length was promised at load: samples of another shape would break the timing.
+  if (wav && (wav->channels != channels_ || wav->frequency != frequency_ || wav->frames() != frames_)) {
+    wav.reset();
+    reason = "the file changed since it was loaded";
+  }
+  if (!wav) {
+    warnUnreadable(source_.assetPath, reason);
+    state_ = Samples::Unreadable;
+    return;
+  }
+  data_ = std::move(wav->samples);
+  state_ = Samples::Loaded;
+}
 
 }  // namespace engine

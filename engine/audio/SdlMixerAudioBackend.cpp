@@ -131,7 +131,9 @@ struct SdlMixerAudioBackend::Device {
     return sound;
   }
 
-  // Resamples by pretending the clip was recorded at rate x speed.
+  // Resamples by pretending the clip was recorded at rate x speed. A loaded clip's samples are
+  // read here, at its first play on the main thread; the mixer's own thread only ever reads the
+  // converted copy.
   std::shared_ptr<const DeviceSound> convert(const AudioClipPtr& clip, float speed) const {
     const auto data = clip->data();
     if (data.empty()) return nullptr;

@@ -26,7 +26,8 @@ bool tagIs(std::span<const std::byte> b, std::size_t at, const char (&tag)[5]) {
   return std::memcmp(b.data() + at, tag, 4) == 0;
 }
 
-std::optional<WavData> fail(std::string* error, const char* reason) {
+template <typename Result>
+std::optional<Result> fail(std::string* error, const char* reason) {
   if (error) *error = reason;
   return std::nullopt;
 }
@@ -57,33 +58,38 @@ struct Format {
 
 }  // namespace
 
-std::optional<WavData> decodeWav(std::span<const std::byte> bytes, std::string* error) {
-  if (bytes.size() < 12 || !tagIs(bytes, 0, "RIFF") || !tagIs(bytes, 8, "WAVE"))
-    return fail(error, "not a RIFF/WAVE file");
+std::optional<WavHeader> readWavHeader(std::span<const std::byte> start, std::uint64_t fileSize, std::string* error) {
+  fileSize = std::max<std::uint64_t>(fileSize, start.size());
+  if (start.size() < 12 || !tagIs(start, 0, "RIFF") || !tagIs(start, 8, "WAVE"))
+    return fail<WavHeader>(error, "not a RIFF/WAVE file");
 
   std::optional<Format> format;
-  std::span<const std::byte> data;
+  std::size_t dataOffset = 0;
+  std::uint64_t dataBytes = 0;
   bool haveData = false;
   std::size_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    const std::uint32_t size = le32(bytes, at + 4);
+  while (at + 8 <= start.size()) {
+    const std::uint32_t size = le32(start, at + 4);
     const std::size_t body = at + 8;
-    const std::size_t available = std::min<std::size_t>(size, bytes.size() - body);
-    if (tagIs(bytes, at, "fmt ")) {
-      if (available < 16) return fail(error, "format chunk too short");
+    if (tagIs(start, at, "fmt ")) {
+      // Only what was read: the fields are looked at here.
+      const std::size_t available = std::min<std::size_t>(size, start.size() - body);
+      if (available < 16) return fail<WavHeader>(error, "format chunk too short");
       Format f;
-      f.tag = le16(bytes, body);
-      f.channels = le16(bytes, body + 2);
-      f.frequency = static_cast<int>(std::min<std::uint32_t>(le32(bytes, body + 4), 1'000'000));
-      f.blockAlign = le16(bytes, body + 12);
-      f.bits = le16(bytes, body + 14);
+      f.tag = le16(start, body);
+      f.channels = le16(start, body + 2);
+      f.frequency = static_cast<int>(std::min<std::uint32_t>(le32(start, body + 4), 1'000'000));
+      f.blockAlign = le16(start, body + 12);
+      f.bits = le16(start, body + 14);
       if (f.tag == FormatExtensible) {
-        if (available < 26) return fail(error, "extensible format chunk too short");
-        f.tag = le16(bytes, body + 24);  // first two bytes of the sub-format GUID
+        if (available < 26) return fail<WavHeader>(error, "extensible format chunk too short");
+        f.tag = le16(start, body + 24);  // first two bytes of the sub-format GUID
       }
       format = f;
-    } else if (tagIs(bytes, at, "data")) {
-      data = bytes.subspan(body, available);
+    } else if (tagIs(start, at, "data")) {
+      // What the file holds, read or not.
+      dataOffset = body;
+      dataBytes = std::min<std::uint64_t>(size, fileSize - body);
       haveData = true;
       break;
     }
@@ -92,29 +98,49 @@ std::optional<WavData> decodeWav(std::span<const std::byte> bytes, std::string* 
     if (at < body) break;  // size overflow
   }
 
-  if (!format) return fail(error, "no format chunk");
-  if (!haveData) return fail(error, "no data chunk");
+  if (!format) return fail<WavHeader>(error, "no format chunk");
+  if (!haveData) return fail<WavHeader>(error, "no data chunk");
   const Format& f = *format;
   const bool isFloat = f.tag == FormatFloat;
-  if (f.tag != FormatPcm && !isFloat) return fail(error, "unsupported sample format");
+  if (f.tag != FormatPcm && !isFloat) return fail<WavHeader>(error, "unsupported sample format");
   if (isFloat ? f.bits != 32 : (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32))
-    return fail(error, "unsupported sample size");
-  if (f.channels < 1 || f.channels > 8) return fail(error, "unsupported channel count");
-  if (f.frequency < 1) return fail(error, "no sample rate");
-  const int bytesPerSample = f.bits / 8;
-  if (f.blockAlign != bytesPerSample * f.channels) return fail(error, "inconsistent block size");
+    return fail<WavHeader>(error, "unsupported sample size");
+  if (f.channels < 1 || f.channels > 8) return fail<WavHeader>(error, "unsupported channel count");
+  if (f.frequency < 1) return fail<WavHeader>(error, "no sample rate");
+  if (f.blockAlign != f.bits / 8 * f.channels) return fail<WavHeader>(error, "inconsistent block size");
+
+  WavHeader header;
+  header.frequency = f.frequency;
+  header.channels = f.channels;
+  header.bits = f.bits;
+  header.isFloat = isFloat;
+  header.frames = static_cast<std::size_t>(dataBytes / static_cast<std::uint64_t>(f.blockAlign));
+  header.dataOffset = dataOffset;
+  return header;
+}
+
+std::optional<WavHeader> readWavHeader(std::span<const std::byte> bytes, std::string* error) {
+  return readWavHeader(bytes, bytes.size(), error);
+}
+
+std::optional<WavData> decodeWav(std::span<const std::byte> bytes, std::string* error) {
+  const auto header = readWavHeader(bytes, error);
+  if (!header) return std::nullopt;
+  const int bytesPerSample = header->bits / 8;
+  const auto channels = static_cast<std::size_t>(header->channels);
 
   WavData out;
-  out.frequency = f.frequency;
-  out.channels = f.channels;
-  const std::size_t count = data.size() / static_cast<std::size_t>(f.blockAlign) * static_cast<std::size_t>(f.channels);
+  out.frequency = header->frequency;
+  out.channels = header->channels;
+  const std::size_t count = header->frames * channels;
   out.samples.resize(count);
   if (count == 0) return out;  // an empty data chunk: no buffers to copy between
-  if (f.bits == 16 && std::endian::native == std::endian::little) {
+  const auto data = bytes.subspan(header->dataOffset, count * static_cast<std::size_t>(bytesPerSample));
+  if (header->bits == 16 && std::endian::native == std::endian::little) {
     std::memcpy(out.samples.data(), data.data(), count * sizeof(std::int16_t));
   } else {
     for (std::size_t i = 0; i < count; ++i)
-      out.samples[i] = toInt16(data, i * static_cast<std::size_t>(bytesPerSample), f.bits, isFloat);
+      out.samples[i] = toInt16(data, i * static_cast<std::size_t>(bytesPerSample), header->bits, header->isFloat);
   }
   return out;
 }

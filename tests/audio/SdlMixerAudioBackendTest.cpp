@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "support/HeadlessWorld.h"
 
 namespace {
 
@@ -60,6 +65,39 @@ TEST_F(SdlMixerAudioBackendTest, OpenedDeviceIsReportedInTheLog) {
   auto backend = engine::openAudioOutput();
   EXPECT_EQ(backend->name(), "SDL_mixer");
   EXPECT_EQ(log.countContaining("Audio: SDL_mixer on dummy at "), 1u);
+}
+
+TEST_F(SdlMixerAudioBackendTest, FirstPlayReadsAClipsSamplesOnceAndAnUnreadableClipStaysSilent) {
+  useDriver("dummy");
+  testing_support::TempFolder assets;
+  std::filesystem::create_directories(assets.path() / "audio");
+  const auto bytes = engine::encodeWav({8000, 1, std::vector<std::int16_t>(8000, 1000)});
+  for (const char* name : {"tone", "spoilt"})
+    std::ofstream(assets.path() / "audio" / (std::string(name) + ".wav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  engine::Resources::setRoot(assets.path());
+  auto tone = engine::AudioClip::Load("tone");
+  auto spoilt = engine::AudioClip::Load("spoilt");
+  engine::Resources::resetRoot();
+  ASSERT_TRUE(tone && spoilt);
+
+  std::string error;
+  auto mixer = engine::SdlMixerAudioBackend::open(&error);
+  ASSERT_TRUE(mixer) << error;
+  auto voice = mixer->createVoice();
+  EXPECT_FALSE(tone->samplesLoaded());
+  voice->play(tone, 1.0f, 1.0f, false);
+  EXPECT_TRUE(voice->isPlaying());
+  EXPECT_TRUE(tone->samplesLoaded());
+  // Read once: later plays, pitched ones too, need the file no more.
+  std::filesystem::remove(assets.path() / "audio" / "tone.wav");
+  voice->play(tone, 1.0f, 1.5f, false);
+  EXPECT_TRUE(voice->isPlaying());
+
+  std::ofstream(assets.path() / "audio" / "spoilt.wav") << "RIFF....WAVEjunk";
+  voice->play(spoilt, 1.0f, 1.0f, false);
+  EXPECT_FALSE(voice->isPlaying());
+  EXPECT_EQ(log.countContaining("Audio clip audio/spoilt.wav could not be read: no format chunk"), 1u);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/audio/WavFile.h"
+#include "engine/resources/Resources.h"
 
 namespace {
 
 using engine::decodeWav;
+using engine::readWavHeader;
 using engine::WavData;
 
 // A WAV file with a format chunk of the given fields and `data` as its data chunk.
@@ -51,6 +55,26 @@ std::vector<std::byte> wavBytes(std::uint16_t tag, int channels, int rate, int b
   out.insert(out.end(), data.begin(), data.end());
   std::vector<std::byte> bytes(out.size());
   std::memcpy(bytes.data(), out.data(), out.size());
+  return bytes;
+}
+
+// A LIST chunk put before everything else, as tagging tools write: `size` is what its header
+// claims, `body` how many bytes of it there are.
+std::vector<std::byte> withLeadingList(std::vector<std::byte> wav, std::uint32_t size, std::size_t body) {
+  std::vector<std::byte> list(8 + body, std::byte{0});
+  std::memcpy(list.data(), "LIST", 4);
+  for (int i = 0; i < 4; ++i) list[4 + static_cast<std::size_t>(i)] = static_cast<std::byte>(size >> (8 * i));
+  wav.insert(wav.begin() + 12, list.begin(), list.end());
+  return wav;
+}
+
+std::vector<std::byte> shippedClip(const char* name) {
+  const auto file = engine::Resources::resolve(std::string("audio/") + name + ".wav");
+  if (!file) return {};
+  std::ifstream in(*file, std::ios::binary);
+  std::vector<char> chars{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::byte> bytes(chars.size());
+  std::memcpy(bytes.data(), chars.data(), chars.size());
   return bytes;
 }
 
@@ -133,6 +157,71 @@ TEST(WavFile, UnreadableFilesAreRefusedWithAReason) {
     EXPECT_FALSE(decodeWav(c.bytes, &reason)) << c.reason;
     EXPECT_EQ(reason, c.reason);
   }
+}
+
+TEST(WavFile, HeaderAloneAgreesWithTheFullRead) {
+  const std::vector<std::uint8_t> some(4, 0);
+  struct Case {
+    std::string label;
+    std::vector<std::byte> bytes;
+  };
+  auto cut = [](std::vector<std::byte> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  std::vector<Case> cases = {
+      {"stereo 16-bit", engine::encodeWav({44100, 2, std::vector<std::int16_t>(10, 7)})},
+      {"8-bit", wavBytes(1, 1, 8000, 8, {1, 2, 3})},
+      {"24-bit with a partial last frame", wavBytes(1, 2, 8000, 24, std::vector<std::uint8_t>(13, 0))},
+      {"float", wavBytes(3, 1, 8000, 32, some)},
+      {"extensible", wavBytes(1, 1, 8000, 16, some, true)},
+      {"empty data chunk", wavBytes(1, 1, 8000, 16, {})},
+      {"data chunk claims more than the file", wavBytes(1, 1, 8000, 16, some, false, 0x7FFFFFFF)},
+      {"long chunk before the format", withLeadingList(wavBytes(1, 1, 8000, 16, some), 5001, 5002)},
+      {"empty", {}},
+      {"cut in the format chunk", cut(wavBytes(1, 1, 8000, 16, some), 40)},
+      {"no data chunk", cut(wavBytes(1, 1, 8000, 16, some), 48)},
+      {"unsupported format", wavBytes(2, 1, 8000, 16, some)},
+      {"no channels", wavBytes(1, 0, 8000, 16, some)},
+      {"chunk size past the end", withLeadingList(wavBytes(1, 1, 8000, 16, some), 0xFFFFFFF0, 0)},
+  };
+  for (const char* name : {"music_menu", "music_01", "music_02", "music_03", "letsplay", "answer_correct",
+                           "answer_wrong", "break", "click"}) {
+    cases.push_back({std::string("shipped ") + name, shippedClip(name)});
+    ASSERT_FALSE(cases.back().bytes.empty()) << name;
+  }
+
+  for (const auto& c : cases) {
+    std::string headerReason, fullReason;
+    const auto header = readWavHeader(c.bytes, &headerReason);
+    const auto full = decodeWav(c.bytes, &fullReason);
+    ASSERT_EQ(header.has_value(), full.has_value()) << c.label << ": " << headerReason << fullReason;
+    if (!full) {
+      EXPECT_EQ(headerReason, fullReason) << c.label;
+      continue;
+    }
+    EXPECT_EQ(header->frequency, full->frequency) << c.label;
+    EXPECT_EQ(header->channels, full->channels) << c.label;
+    EXPECT_EQ(header->frames, static_cast<std::size_t>(full->frames())) << c.label;
+    // From the first bytes only: the same header when they hold it, else a refusal.
+    const auto start = std::span(c.bytes).first(std::min<std::size_t>(c.bytes.size(), 64));
+    if (const auto early = readWavHeader(start, c.bytes.size())) {
+      EXPECT_EQ(early->frames, header->frames) << c.label;
+      EXPECT_EQ(early->frequency, header->frequency) << c.label;
+      EXPECT_EQ(early->dataOffset, header->dataOffset) << c.label;
+    } else {
+      EXPECT_GT(header->dataOffset + 8, start.size()) << c.label;
+    }
+  }
+}
+
+TEST(WavFile, HeaderFromTheFirstBytesCountsTheFramesOfTheWholeFile) {
+  const auto bytes = engine::encodeWav({8000, 2, std::vector<std::int16_t>(2 * 1000, 0)});
+  const auto header = readWavHeader(std::span(bytes).first(44), bytes.size());
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->frames, 1000u);
+  EXPECT_DOUBLE_EQ(header->seconds(), 0.125);
+  EXPECT_FALSE(readWavHeader(std::span(bytes).first(40), bytes.size()));  // data chunk not reached
 }
 
 }  // namespace
