@@ -77,9 +77,10 @@ TEST_F(CoroutinesTest, HostDestroyedInThisFrameIsReplacedByMonoHelper) {
 TEST_F(CoroutinesTest, StopCoroutineStopsARoutineStartedThroughTheHost) {
   int count = 0;
   auto routine = ticking(count);
-  Coroutines::StartCoroutine(routine);
+  const auto ref = routine.ref();
+  Coroutines::StartCoroutine(std::move(routine));
   frames(2);
-  Coroutines::StopCoroutine(routine);
+  Coroutines::StopCoroutine(ref);
   frames(3);
   EXPECT_EQ(count, 3);
 }
