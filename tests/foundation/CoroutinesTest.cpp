@@ -109,6 +109,12 @@ TEST_F(CoroutinesTest, CoroutineExtendedStopHaltsTheWrappedRoutine) {
   EXPECT_FALSE(wrapper.isRunning());
   frames(3);
   EXPECT_EQ(count, 3);
+
+  // The wrapper owned the stopped routine, which went with it: a restart has nothing to run.
+  wrapper.Start();
+  EXPECT_FALSE(wrapper.isRunning());
+  frames(2);
+  EXPECT_EQ(count, 3);
 }
 
 }  // namespace

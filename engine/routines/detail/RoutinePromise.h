@@ -76,8 +76,8 @@ struct Routine::promise_type {
   // Awaiting takes the routine over: write `co_await std::move(routine)`.
   detail::NestedAwaiter await_transform(Routine& child) = delete;
 
-  RoutineTask* task = nullptr;           // the started routine this frame runs in, if any
-  std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+  RoutineTask* task = nullptr;                // the started routine this frame runs in, if any
+  std::coroutine_handle<> continuation;       // the routine awaiting this one, if any
   std::shared_ptr<detail::RoutineLink> link;  // made by the first Routine::ref()
 };
 
