@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/routines/Routine.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "game/foundation/Coroutines.h"
 
 namespace {
@@ -35,6 +37,29 @@ void BM_ScheduleAndFire(benchmark::State& state) {
   benchmark::DoNotOptimize(fired);
 }
 BENCHMARK(BM_ScheduleAndFire)->Unit(benchmark::kMillisecond);
+
+struct AlwaysHost : engine::RoutineHost {
+  bool routinesMayRun() const override { return true; }
+};
+
+engine::Routine oneFrame() { co_await engine::NextFrame{}; }
+
+engine::Routine awaitingOneFrame() { co_await oneFrame(); }
+
+// A routine's whole life on the runner alone: made, started, awaiting a nested one, ended and
+// its frames released; the cost of owning frames and linking awaits.
+void BM_NestedRoutineLifetime(benchmark::State& state) {
+  engine::TimeState time;
+  engine::RoutineRunner runner(&time);
+  auto host = std::make_shared<AlwaysHost>();
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) runner.start(awaitingOneFrame(), host);
+    time.beginFrame(1.0 / 60.0);
+    runner.step();
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_NestedRoutineLifetime)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

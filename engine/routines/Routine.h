@@ -3,12 +3,18 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 struct RoutineTask;
 struct TimeState;
+
+namespace detail {
+struct RoutineLink;
+struct NestedAwaiter;
+}  // namespace detail
 
 // What hosts routines (a component): they run while it says so and stop for good otherwise.
 class RoutineHost {
@@ -17,16 +23,7 @@ class RoutineHost {
   virtual bool routinesMayRun() const = 0;
 };
 
-// What a suspended routine waits for. Every wait lasts at least until the next frame.
-struct RoutineWait {
-  enum class Kind { NextFrame, ScaledSeconds, RealSeconds, Until, While, Done };
-  Kind kind = Kind::NextFrame;
-  int sinceFrame = 0;
-  double target = 0.0;
-  std::function<bool()> predicate;
-};
-
-// Awaitables for use inside a routine.
+// Awaitables for use inside a routine. Every wait lasts at least until the next frame.
 struct NextFrame {};
 struct WaitForSeconds {
   float seconds;
@@ -41,76 +38,54 @@ struct WaitWhile {
   std::function<bool()> predicate;
 };
 
-// A frame-stepped routine: a C++20 coroutine returning Routine. Copies share one routine.
-// It does nothing until started on a host (Component::StartCoroutine) or awaited by another
-// routine, and runs at most once.
+class RoutineRef;
+
+// A frame-stepped routine: a C++20 coroutine returning Routine. It owns its coroutine frame
+// and does nothing until it is started on a host (Component::StartCoroutine) or awaited by
+// another routine (`co_await std::move(routine)`); either moves the frame away, leaving this
+// object empty. Keep a RoutineRef to stop or ask about it afterwards.
 class Routine {
  public:
-  struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
-
-  // Owns the coroutine frame; destroyed with the last copy of the routine.
-  struct Frame {
-    explicit Frame(std::coroutine_handle<> h) : handle(h) {}
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-    ~Frame() {
-      if (handle) handle.destroy();
-    }
-    promise_type& promise() const { return Handle::from_address(handle.address()).promise(); }
-    std::coroutine_handle<> handle;
-  };
-
-  struct promise_type {
-    RoutineTask* task = nullptr;
-    std::coroutine_handle<> continuation;
-    bool finished = false;
-
-    Routine get_return_object();
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    struct FinalAwaiter {
-      bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(Handle self) noexcept;
-      void await_resume() noexcept {}
-    };
-    FinalAwaiter final_suspend() noexcept { return {}; }
-    void return_void() {}
-    void unhandled_exception();
-
-    struct WaitAwaiter {
-      RoutineWait wait;
-      bool await_ready() const noexcept { return false; }
-      void await_suspend(Handle self);
-      void await_resume() const noexcept {}
-    };
-    WaitAwaiter await_transform(NextFrame);
-    WaitAwaiter await_transform(WaitForSeconds w);
-    WaitAwaiter await_transform(WaitForSecondsRealtime w);
-    WaitAwaiter await_transform(WaitUntil w);
-    WaitAwaiter await_transform(WaitWhile w);
-
-    struct NestedAwaiter {
-      std::shared_ptr<Frame> child;
-      bool await_ready() const noexcept;
-      std::coroutine_handle<> await_suspend(Handle self);
-      void await_resume() const noexcept {}
-    };
-    NestedAwaiter await_transform(Routine child);
-  };
+  struct promise_type;  // engine/routines/detail/RoutinePromise.h
 
   Routine() = default;
+  Routine(Routine&& other) noexcept;
+  Routine& operator=(Routine&& other) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
 
-  bool valid() const { return static_cast<bool>(frame_); }
-  bool finished() const;
-  // True while the routine belongs to a task that has not ended.
-  bool running() const;
-  const void* identity() const { return frame_.get(); }
+  // False once moved from (started or awaited), or for a default-made routine.
+  bool valid() const { return static_cast<bool>(handle_); }
+  // A handle that stays usable after the routine is started, awaited or gone.
+  RoutineRef ref() const;
 
  private:
   friend class RoutineRunner;
   friend struct promise_type;
-  explicit Routine(Handle h) : frame_(std::make_shared<Frame>(h)) {}
-  std::shared_ptr<Frame> frame_;
+  friend struct detail::NestedAwaiter;
+  explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+  std::coroutine_handle<promise_type> release() noexcept { return std::exchange(handle_, {}); }
+  std::coroutine_handle<promise_type> handle_;
+};
+
+// A copyable, non-owning handle to one routine, wherever it runs (on its own or awaited by
+// another). Once the routine has ended or its frame is gone it reads as not running.
+class RoutineRef {
+ public:
+  RoutineRef() = default;
+  bool valid() const { return static_cast<bool>(link_); }
+  // True while the routine is part of a started routine that has not ended or been stopped.
+  bool running() const;
+  // True once the routine's body has run to its end.
+  bool finished() const;
+  bool operator==(const RoutineRef& other) const { return link_ == other.link_; }
+
+ private:
+  friend class Routine;
+  friend class RoutineRunner;
+  explicit RoutineRef(std::shared_ptr<detail::RoutineLink> link) : link_(std::move(link)) {}
+  std::shared_ptr<detail::RoutineLink> link_;
 };
 
 // A started routine, as the host sees it.
@@ -132,9 +107,12 @@ class RoutineRunner {
  public:
   // Waits read `time` (the world's frame clock); without one, the current world's.
   explicit RoutineRunner(const TimeState* time = nullptr) : time_(time) {}
+
+  // Runs the first step at once; an empty routine starts nothing.
   Coroutine start(Routine routine, const std::shared_ptr<RoutineHost>& host);
   void stop(const Coroutine& coroutine);
-  void stop(const Routine& routine);
+  // Stops the started routine that runs `routine`, itself or awaited inside it.
+  void stop(const RoutineRef& routine);
   void stopAll(const RoutineHost* host);
   // Once per frame, after the per-frame steps.
   void step();
@@ -151,3 +129,6 @@ class RoutineRunner {
 };
 
 }  // namespace engine
+
+// The promise type must be complete wherever a routine's body is compiled.
+#include "engine/routines/detail/RoutinePromise.h"

@@ -57,7 +57,7 @@ void Component::StopCoroutine(const Coroutine& coroutine) {
   if (gameObject_) gameObject_->world().routines().stop(coroutine);
 }
 
-void Component::StopCoroutine(const Routine& routine) {
+void Component::StopCoroutine(const RoutineRef& routine) {
   if (gameObject_) gameObject_->world().routines().stop(routine);
 }
 

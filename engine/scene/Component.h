@@ -36,9 +36,10 @@ class Component : public Object, public RoutineHost, public std::enable_shared_f
   bool isActiveAndEnabled() const;
 
   // Routines hosted by this component; they stop when it is destroyed or its object deactivated.
+  // Starting takes the routine over; keep `routine.ref()` beforehand to stop it by the routine.
   Coroutine StartCoroutine(Routine routine);
   void StopCoroutine(const Coroutine& coroutine);
-  void StopCoroutine(const Routine& routine);
+  void StopCoroutine(const RoutineRef& routine);
   void StopAllCoroutines();
 
   // Routines run while the component is not destroyed and its object is active.

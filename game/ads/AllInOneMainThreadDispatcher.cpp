@@ -1,5 +1,6 @@
 #include "game/ads/AllInOneMainThreadDispatcher.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -22,9 +23,11 @@ std::deque<std::function<void()>>& AllInOneMainThreadDispatcher::_executionQueue
 
 void AllInOneMainThreadDispatcher::Enqueue(engine::Routine routine) {
   auto self = selfRef<AllInOneMainThreadDispatcher>();
+  // The queue holds copyable callbacks; the routine, which moves only, rides in a shared box.
+  auto box = std::make_shared<engine::Routine>(std::move(routine));
   std::lock_guard guard(lock());
-  _executionQueue().push_back([self, routine] {
-    if (auto* host = self.get()) host->StartCoroutine(routine);
+  _executionQueue().push_back([self, box] {
+    if (auto* host = self.get()) host->StartCoroutine(std::move(*box));
   });
 }
 

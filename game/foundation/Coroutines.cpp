@@ -25,7 +25,7 @@ engine::Coroutine Coroutines::StartCoroutine(engine::Routine routine) {
   return HelperMono::instance()->StartCoroutine(std::move(routine));
 }
 
-void Coroutines::StopCoroutine(const engine::Routine& routine) {
+void Coroutines::StopCoroutine(const engine::RoutineRef& routine) {
   CheckHelperMono();
   HelperMono::instance()->StopCoroutine(routine);
 }
@@ -51,6 +51,7 @@ engine::Routine Coroutines::Waiting(std::function<void()> action, float delay) {
 
 Coroutines::CoroutineExtended::CoroutineExtended(engine::Routine enumerator, bool isRun)
     : state_(std::make_shared<State>()) {
+  state_->_enumeratorRef = enumerator.ref();
   state_->_enumerator = std::move(enumerator);
   if (isRun) Start();
 }
@@ -68,7 +69,7 @@ void Coroutines::CoroutineExtended::Stop() {
     engine::Log::log("Coroutine is not running! Can't stop!");
     return;
   }
-  Coroutines::StopCoroutine(state_->_enumerator);
+  Coroutines::StopCoroutine(state_->_enumeratorRef);
   state_->_isRunning = false;
   engine::Log::log("Coroutine stopped!");
 }
@@ -76,7 +77,8 @@ void Coroutines::CoroutineExtended::Stop() {
 engine::Routine Coroutines::CoroutineExtended::Run(std::shared_ptr<State> state) {
   if (state->_isRunning) co_return;
   state->_isRunning = true;
-  co_await state->_enumerator;
+  // The wrapper owns the routine from here on; once stopped, it is spent.
+  co_await std::move(state->_enumerator);
   state->_isRunning = false;
 }
 

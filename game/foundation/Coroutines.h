@@ -19,7 +19,7 @@ class Coroutines {
   static void ActionDelayed(std::function<void()> action, float delay);
   static void ActionDelayed(std::function<void()> action);
   static engine::Coroutine StartCoroutine(engine::Routine routine);
-  static void StopCoroutine(const engine::Routine& routine);
+  static void StopCoroutine(const engine::RoutineRef& routine);
   static void StopCoroutine(const engine::Coroutine& coroutine);
   static engine::GameObject* Helper();
 
@@ -33,7 +33,8 @@ class Coroutines {
 
    private:
     struct State {
-      engine::Routine _enumerator;
+      engine::Routine _enumerator;  // moved into the running wrapper when started
+      engine::RoutineRef _enumeratorRef;
       bool _isRunning = false;
     };
     static engine::Routine Run(std::shared_ptr<State> state);

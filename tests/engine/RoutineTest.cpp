@@ -103,10 +103,11 @@ TEST_F(RoutineTest, WaitUntilIsCheckedOncePerFrame) {
 TEST_F(RoutineTest, RoutinesStopWithTheirHostAndWhenStopped) {
   std::vector<int> a, b, c;
   auto routineA = recordFrames(a, 100);
-  host->StartCoroutine(routineA);
+  const auto refA = routineA.ref();
+  host->StartCoroutine(std::move(routineA));
   auto handleB = host->StartCoroutine(recordFrames(b, 100));
   frames(1);
-  host->StopCoroutine(routineA);
+  host->StopCoroutine(refA);
   host->StopCoroutine(handleB);
   EXPECT_FALSE(handleB.isRunning());
   frames(2);

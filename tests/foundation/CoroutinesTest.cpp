@@ -77,9 +77,10 @@ TEST_F(CoroutinesTest, HostDestroyedInThisFrameIsReplacedByMonoHelper) {
 TEST_F(CoroutinesTest, StopCoroutineStopsARoutineStartedThroughTheHost) {
   int count = 0;
   auto routine = ticking(count);
-  Coroutines::StartCoroutine(routine);
+  const auto ref = routine.ref();
+  Coroutines::StartCoroutine(std::move(routine));
   frames(2);
-  Coroutines::StopCoroutine(routine);
+  Coroutines::StopCoroutine(ref);
   frames(3);
   EXPECT_EQ(count, 3);
 }
@@ -107,6 +108,12 @@ TEST_F(CoroutinesTest, CoroutineExtendedStopHaltsTheWrappedRoutine) {
   EXPECT_TRUE(log.contains("Coroutine stopped!"));
   EXPECT_FALSE(wrapper.isRunning());
   frames(3);
+  EXPECT_EQ(count, 3);
+
+  // The wrapper owned the stopped routine, which went with it: a restart has nothing to run.
+  wrapper.Start();
+  EXPECT_FALSE(wrapper.isRunning());
+  frames(2);
   EXPECT_EQ(count, 3);
 }
 
