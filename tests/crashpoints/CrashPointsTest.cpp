@@ -23,6 +23,7 @@
 #include "game/core/PlayerStats.h"
 #include "game/foundation/DataManager.h"
 #include "support/HeadlessWorld.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ class CrashPointsTest : public ::testing::Test {
 };
 
 TEST_F(CrashPointsTest, CountersAreWholeAfterACrashAtEveryRename) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELQUIZ_UNDER_ASAN)
   GTEST_SKIP() << "the rename shim cannot be preloaded before the address sanitizer's runtime";
 #endif
   if (!fs::exists(VELQUIZ_PROGRAM)) GTEST_SKIP() << VELQUIZ_PROGRAM << " is not built";

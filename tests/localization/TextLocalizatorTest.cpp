@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -50,10 +51,12 @@ class TextLocalizators : public localization_test::LocalizationTest {
              {{{"type", kind.widget}, {"fields", {{"text", "scene text"}}}},
               {{"type", kind.localizator}, {"fields", {{"_key", key}}}}}}};
   }
-  void load(nlohmann::json labels) {
-    ASSERT_TRUE(world().LoadSceneFromJson(
-        {{"objects", {{{"name", "Canvas"}, {"children", {{{"name", "Panel"}, {"children", std::move(labels)}}}}}}}},
-        "texts"));
+  // Spelled out: a braced list of one json value is a copy for one compiler and an array for
+  // another.
+  void load(std::vector<nlohmann::json> labels) {
+    const nlohmann::json panel = {{"name", "Panel"}, {"children", nlohmann::json(std::move(labels))}};
+    const nlohmann::json canvas = {{"name", "Canvas"}, {"children", nlohmann::json::array({panel})}};
+    ASSERT_TRUE(world().LoadSceneFromJson({{"objects", nlohmann::json::array({canvas})}}, "texts"));
   }
   std::string shown(const std::string& name) {
     auto* object = world().findByPath("Canvas/Panel/" + name);

@@ -16,6 +16,7 @@
 
 #include "app/server/VelquizServer.h"
 #include "support/HeadlessWorld.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ BotRun readBotRun(const std::string& output) {
 }
 
 TEST_F(HeadlessGameTest, TheBotsGamesLeaveExactlyTheirProgressAndAmountReports) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELQUIZ_UNDER_ASAN)
   // Twenty whole games take minutes on the sanitizer build; scripts/release-checks runs this.
   GTEST_SKIP() << "run on the release build by scripts/release-checks";
 #endif

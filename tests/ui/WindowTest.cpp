@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/window/SdlWindow.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, TheWindowOpensPortraitAndShowsFrames) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef VELQUIZ_UNDER_ASAN
   // The off-screen driver loads the system's EGL libraries, which keep memory until exit.
   GTEST_SKIP() << "not under the leak checker";
 #endif
