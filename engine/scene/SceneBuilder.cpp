@@ -1,5 +1,8 @@
 #include "engine/scene/SceneBuilder.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
@@ -20,6 +23,24 @@ T valueOr(const nlohmann::json& definition, const char* key, T fallback, const s
     return fallback;
   }
   return it->get<T>();
+}
+
+// Fields are read with the JSON library's number conversions, which are undefined for a
+// fraction beyond the range of the field's type (an int or a float). No field holds a value
+// that large, so such numbers are dropped with a warning and the field keeps its default.
+constexpr double kLargestFieldNumber = 2147483647.0;
+
+void dropNumbersOutOfRange(nlohmann::json& value, const std::string& where) {
+  if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (!(std::fabs(number) <= kLargestFieldNumber)) {
+      Log::warning("A number of " + where + " is out of range (" + value.dump() + "); ignored");
+      value = nullptr;
+    }
+    return;
+  }
+  if (value.is_structured())
+    for (auto& item : value) dropNumbersOutOfRange(item, where);
 }
 
 }  // namespace
@@ -85,8 +106,9 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
 
 void SceneBuilder::fillFields() {
   for (auto& [component, fields] : pending_) {
-    FieldVisitor visitor(FieldVisitor::Mode::Read, fields, *this,
-                         ComponentRegistry::nameOf(*component) + " on '" + component->gameObject().path() + "'");
+    const std::string owner = ComponentRegistry::nameOf(*component) + " on '" + component->gameObject().path() + "'";
+    dropNumbersOutOfRange(fields, owner);
+    FieldVisitor visitor(FieldVisitor::Mode::Read, fields, *this, owner);
     component->Reflect(visitor);
   }
   pending_.clear();

@@ -127,7 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongType{R"({"name":"A","components":[{"type":"Linker","enabled":1}]})",
                               "Field 'enabled' of Linker on 'A' has the wrong type", "A", true},
                     WrongType{R"({"name":"A","children":[{"name":{}}]})",
-                              "Field 'name' of an object under 'A' has the wrong type", "A/GameObject", false}));
+                              "Field 'name' of an object under 'A' has the wrong type", "A/GameObject", false},
+                    // A fraction beyond an int (converting it would be undefined), alone and in a list.
+                    WrongType{R"({"name":"A","components":[{"type":"Linker","fields":{"number":5e37}}]})",
+                              "A number of Linker on 'A' is out of range", "A", true},
+                    WrongType{R"({"name":"A","components":[{"type":"Linker","fields":{"words":[[-1e300]]}}]})",
+                              "A number of Linker on 'A' is out of range", "A", true}));
 
 TEST_F(SceneLoadingTest, ShippedSceneLoads) {
   EXPECT_TRUE(world().LoadScene("scenes/Game"));
