@@ -1,6 +1,8 @@
 // Saving a large dictionary through the data store (text form, cipher, Base64, atomic
 // file replace) beside the baseline of OpenSSL enciphering the same plain text and writing
-// the ciphertext the same way (temporary file, flush, rename), and the steps alone.
+// the ciphertext the same way (temporary file, flush, rename), and the steps alone. The
+// store writes on a thread of its own: each save waits for it (DataManager::Flush), and both
+// sides count the CPU time of the whole process, so that the disk write is in the figure.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -62,11 +64,14 @@ const std::string& historyText() {
 void BM_SaveDictionary(benchmark::State& state) {
   useBenchFolder();
   auto& store = Velquiz::DataManager::instance();
-  for (auto _ : state) store.SaveDictionary(history(), "questionTime");
+  for (auto _ : state) {
+    store.SaveDictionary(history(), "questionTime");
+    Velquiz::DataManager::Flush();
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * historyText().size()));
   state.counters["entries"] = static_cast<double>(history().size());
 }
-BENCHMARK(BM_SaveDictionary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDictionary)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The baseline: AES-256-CBC of the plain text with OpenSSL's EVP calls (key and IV as the
 // store's), written through the same atomic file replace. No text form, no Base64.
@@ -91,7 +96,7 @@ void BM_OpenSslEncipherAndWrite(benchmark::State& state) {
   EVP_CIPHER_CTX_free(context);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
 }
-BENCHMARK(BM_OpenSslEncipherAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSslEncipherAndWrite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SerealizeDictionary(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Velquiz::DataManager::SerealizeDictionary(history()));

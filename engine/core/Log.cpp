@@ -15,8 +15,9 @@ struct Registry {
   StderrSink stderrSink;
 };
 
+// Never destroyed: threads still running at exit (a file writer draining its queue) may log.
 Registry& registry() {
-  static Registry instance;
+  static Registry& instance = *new Registry;
   return instance;
 }
 

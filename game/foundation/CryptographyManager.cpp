@@ -62,8 +62,10 @@ std::array<unsigned char, 32> keyOf(std::string_view password) {
 
 // Standard Base64 with "=" padding. Each 12 bits of input map to two output characters
 // through one table, which is several times quicker than OpenSSL's byte-at-a-time encoder.
-void base64Into(const unsigned char* data, std::size_t size, std::string& out) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The Base64 of `groups` whole 3-byte groups, 4 characters each from `to` on; the end.
+char* base64Groups(const unsigned char* data, std::size_t groups, char* to) {
   static const auto kPairs = [] {
     std::array<char, 2 * 4096> pairs{};
     for (std::size_t i = 0; i < 4096; ++i) {
@@ -72,20 +74,27 @@ void base64Into(const unsigned char* data, std::size_t size, std::string& out) {
     }
     return pairs;
   }();
-  out.assign(4 * ((size + 2) / 3), '=');
-  char* to = out.data();
-  std::size_t at = 0;
-  for (; at + 3 <= size; at += 3, to += 4) {
-    const std::uint32_t bits = (std::uint32_t{data[at]} << 16) | (std::uint32_t{data[at + 1]} << 8) | data[at + 2];
+  for (const unsigned char* end = data + 3 * groups; data != end; data += 3, to += 4) {
+    const std::uint32_t bits = (std::uint32_t{data[0]} << 16) | (std::uint32_t{data[1]} << 8) | data[2];
     std::memcpy(to, &kPairs[2 * (bits >> 12)], 2);
     std::memcpy(to + 2, &kPairs[2 * (bits & 0xFFF)], 2);
   }
-  if (const std::size_t rest = size - at; rest > 0) {
-    const std::uint32_t bits = (std::uint32_t{data[at]} << 16) | (rest > 1 ? std::uint32_t{data[at + 1]} << 8 : 0);
-    to[0] = kAlphabet[bits >> 18];
-    to[1] = kAlphabet[(bits >> 12) & 63];
-    if (rest > 1) to[2] = kAlphabet[(bits >> 6) & 63];
-  }
+  return to;
+}
+
+// The last one or two bytes as four characters with their "=" padding.
+void base64Tail(const unsigned char* data, std::size_t rest, char* to) {
+  const std::uint32_t bits = (std::uint32_t{data[0]} << 16) | (rest > 1 ? std::uint32_t{data[1]} << 8 : 0);
+  to[0] = kAlphabet[bits >> 18];
+  to[1] = kAlphabet[(bits >> 12) & 63];
+  to[2] = rest > 1 ? kAlphabet[(bits >> 6) & 63] : '=';
+  to[3] = '=';
+}
+
+void base64Into(const unsigned char* data, std::size_t size, std::string& out) {
+  out.resize(4 * ((size + 2) / 3));
+  char* to = base64Groups(data, size / 3, out.data());
+  if (const std::size_t rest = size % 3; rest > 0) base64Tail(data + size - rest, rest, to);
 }
 
 std::string base64(const unsigned char* data, std::size_t size) {
@@ -204,15 +213,83 @@ std::string CryptographyManager::EncryptString(std::string_view plainText, std::
 
 void CryptographyManager::EncryptStringInto(std::string_view plainText, std::string_view password,
                                             std::string& out) const {
-  // Kept between calls: the ciphertext of a large dictionary is megabytes.
-  thread_local Bytes cipherText;
-  if (!cipherInto(true, password, bytesOf(plainText), plainText.size(), cipherText)) {
+  out.clear();
+  out.reserve(4 * ((plainText.size() + BlockSize + 2) / 3));
+  Encryption encryption(password, out);
+  encryption.append(plainText);
+  encryption.finish();
+}
+
+// Plain text goes through the cipher in pieces that stay in the cache together with their
+// ciphertext; the ciphertext's last one or two bytes of an incomplete Base64 group wait at
+// the start of the buffer for the next piece.
+struct CryptographyManager::Encryption::State {
+  static constexpr std::size_t kPiece = 16 * 1024;
+  std::string& out;
+  CipherContext context;
+  bool failed = false;
+  std::size_t carried = 0;
+  std::array<unsigned char, 2 + kPiece + BlockSize> buffer{};
+
+  State(std::string_view password, std::string& text) : out(text), context(EVP_CIPHER_CTX_new()) {
+    const auto key = keyOf(password);
+    const std::array<unsigned char, BlockSize> iv{};
+    if (!context || !aes256cbc() ||
+        EVP_EncryptInit_ex2(context.get(), aes256cbc(), key.data(), iv.data(), nullptr) != 1)
+      fail();
+  }
+
+  // Base64 of the carried bytes and `produced` new ones, but for an incomplete last group.
+  void encode(std::size_t produced) {
+    const std::size_t size = carried + produced;
+    const std::size_t groups = size / 3;
+    const std::size_t start = out.size();
+    out.resize(start + 4 * groups);
+    base64Groups(buffer.data(), groups, out.data() + start);
+    carried = size - 3 * groups;
+    std::memmove(buffer.data(), buffer.data() + 3 * groups, carried);
+  }
+
+  void fail() {
+    if (failed) return;
     // Only a broken crypto library gets here.
     engine::Log::error("CryptographyManager: encryption failed");
-    out.clear();
+    failed = true;
+  }
+};
+
+CryptographyManager::Encryption::Encryption(std::string_view password, std::string& out)
+    : state_(std::make_unique<State>(password, out)) {}
+
+CryptographyManager::Encryption::~Encryption() = default;
+
+void CryptographyManager::Encryption::append(std::string_view piece) {
+  auto& s = *state_;
+  while (!piece.empty() && !s.failed) {
+    const std::size_t n = std::min(piece.size(), State::kPiece);
+    int produced = 0;
+    if (EVP_EncryptUpdate(s.context.get(), s.buffer.data() + s.carried, &produced, bytesOf(piece),
+                          static_cast<int>(n)) != 1)
+      return s.fail();
+    s.encode(static_cast<std::size_t>(produced));
+    piece.remove_prefix(n);
+  }
+}
+
+void CryptographyManager::Encryption::finish() {
+  auto& s = *state_;
+  int produced = 0;
+  if (!s.failed && EVP_EncryptFinal_ex(s.context.get(), s.buffer.data() + s.carried, &produced) != 1) s.fail();
+  if (s.failed) {
+    s.out.clear();
     return;
   }
-  base64Into(cipherText.data(), cipherText.size(), out);
+  s.encode(static_cast<std::size_t>(produced));
+  if (s.carried > 0) {
+    const std::size_t start = s.out.size();
+    s.out.resize(start + 4);
+    base64Tail(s.buffer.data(), s.carried, s.out.data() + start);
+  }
 }
 
 std::optional<std::string> CryptographyManager::DecryptString(std::string_view cipherText,

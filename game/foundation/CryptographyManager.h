@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,23 @@ class CryptographyManager {
   std::string EncryptString(std::string_view plainText, std::string_view password) const;
   // The same into `out`, whose memory is reused (large texts then cost no new pages).
   void EncryptStringInto(std::string_view plainText, std::string_view password, std::string& out) const;
+
+  // EncryptString of a text handed over piece by piece: each piece is enciphered and its
+  // Base64 appended to `out` at once, so that a large text is never held whole, in plain or
+  // in cipher form. `out` ends as EncryptString of all the pieces once finish() is called.
+  class Encryption {
+   public:
+    Encryption(std::string_view password, std::string& out);
+    ~Encryption();
+    Encryption(const Encryption&) = delete;
+    Encryption& operator=(const Encryption&) = delete;
+    void append(std::string_view piece);
+    void finish();
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+  };
   // The inverse. Text that is not Base64, or fails the padding check (wrong password,
   // damaged text), gives nullopt: a result the caller has to look at, since failures are
   // not thrown here. Bytes that are not UTF-8 come back as U+FFFD.

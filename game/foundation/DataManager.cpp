@@ -11,11 +11,21 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "engine/json/NumberText.h"
-#include "engine/resources/AtomicFile.h"
+#include "engine/resources/BackgroundFileWriter.h"
 #include "engine/settings/Settings.h"
 #include "game/foundation/CryptographyManager.h"
 
 namespace Velquiz {
+namespace {
+// Saves go to disk on the writer's thread. Defined before the shared instance, so that it
+// outlives it; its destructor writes what is still queued when the process exits.
+std::unique_ptr<engine::BackgroundFileWriter> theWriter;
+}  // namespace
+
+engine::BackgroundFileWriter& DataManager::writer() {
+  if (!theWriter) theWriter = std::make_unique<engine::BackgroundFileWriter>();
+  return *theWriter;
+}
 
 std::unique_ptr<DataManager> DataManager::_instance;
 std::optional<std::string> DataManager::_prefix;
@@ -103,6 +113,7 @@ DataManager& DataManager::instance() {
   // A new data folder (tests switch it) means other files, so the caches start over.
   auto folder = engine::DeviceInfo::persistentDataPath();
   if (!_instance || folder != instanceFolder()) {
+    Flush();
     _instance.reset(new DataManager());
     instanceFolder() = std::move(folder);
   }
@@ -110,9 +121,14 @@ DataManager& DataManager::instance() {
 }
 
 void DataManager::Dispose() {
+  Flush();
   _instance.reset();
   // Read again with the next instance, so that a changed setting is seen.
   _prefix.reset();
+}
+
+void DataManager::Flush() {
+  if (theWriter) theWriter->flush();
 }
 
 const std::string& DataManager::prefix() {
@@ -144,6 +160,8 @@ std::filesystem::path DataManager::fileOf(std::string_view filename) {
 
 std::string DataManager::ReadTextFile(std::string_view filename) {
   const auto file = fileOf(filename);
+  // A save still on its way to the disk is the file's content.
+  if (auto queued = writer().pending(file)) return decipher(*queued, filename);
   std::error_code ec;
   const auto status = std::filesystem::status(file, ec);
   // Only a file that is not there is absent.
@@ -167,6 +185,10 @@ std::string DataManager::ReadTextFile(std::string_view filename) {
                        "); it is left as it is and not written in this run");
     return {};
   }
+  return decipher(cipherText, filename);
+}
+
+std::string DataManager::decipher(std::string_view cipherText, std::string_view filename) {
   auto plain = CryptographyManager::instance().DecryptString(cipherText, engine::DeviceInfo::deviceUniqueIdentifier());
   if (!plain) {
     engine::Log::warning("DataManager: can't decipher the file of " + std::string(filename) +
@@ -177,18 +199,27 @@ std::string DataManager::ReadTextFile(std::string_view filename) {
 }
 
 void DataManager::WriteFile(std::string_view text, std::string_view filename) {
+  WriteFileWith(filename, text.size(),
+                [text](CryptographyManager::Encryption& encryption) { encryption.append(text); });
+}
+
+void DataManager::WriteFileWith(std::string_view filename, std::size_t sizeHint,
+                                const std::function<void(CryptographyManager::Encryption&)>& produce) {
   const auto file = fileOf(filename);
   if (unreadableFiles().count(file) != 0) {
     engine::Log::error("DataManager: the file of " + std::string(filename) +
                        " could not be read in this run; not writing over it");
     return;
   }
-  // Kept between writes, so that a large file's text costs no new pages each time.
-  thread_local std::string cipherText;
-  CryptographyManager::instance().EncryptStringInto(text, engine::DeviceInfo::deviceUniqueIdentifier(), cipherText);
-  std::string error;
-  if (!engine::WriteFileAtomically(file, cipherText, &error))
-    engine::Log::error("DataManager: can't write the file of " + std::string(filename) + ": " + error);
+  // Memory of an earlier save, so that a large file's text costs no new pages each time.
+  std::string cipherText = writer().spareBuffer();
+  cipherText.reserve(4 * ((sizeHint + 16 + 2) / 3));
+  {
+    CryptographyManager::Encryption encryption(engine::DeviceInfo::deviceUniqueIdentifier(), cipherText);
+    produce(encryption);
+    encryption.finish();
+  }
+  writer().write(file, std::move(cipherText), "DataManager: can't write the file of " + std::string(filename));
 }
 
 void DataManager::warnLoad(std::string_view filename, const std::exception& error) {

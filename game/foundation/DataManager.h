@@ -22,8 +22,13 @@
 #include "engine/json/JsonMapping.h"
 #include "engine/json/TimeSpanTicks.h"
 #include "engine/time/DateTime.h"
+#include "game/foundation/CryptographyManager.h"
 #include "game/foundation/JsonTextWriter.h"
 #include "game/foundation/OrderedDictionary.h"
+
+namespace engine {
+class BackgroundFileWriter;
+}
 
 namespace Velquiz {
 
@@ -46,6 +51,10 @@ namespace Velquiz {
 // the values it holds are not lost. Writes replace files atomically, so a crash never
 // leaves half of one; temporary files a crash left behind are removed when the store first
 // opens its folder.
+//
+// Saves reach the disk on a writer thread (engine::BackgroundFileWriter): a set returns at
+// once, a read sees a save that is still queued, and Flush(), Dispose(), a change of the
+// data folder and the process's normal exit wait until every save is on disk.
 class DataManager {
  public:
   template <class TKey, class TValue>
@@ -58,8 +67,11 @@ class DataManager {
   // The shared instance, created on first use and again when the data folder changes.
   // Do not keep the reference across Dispose().
   static DataManager& instance();
-  // Forgets the shared instance; the next one reloads its caches from the files.
+  // Forgets the shared instance; the next one reloads its caches from the files. Waits
+  // until every save is on disk first.
   static void Dispose();
+  // Waits until every save made so far is on disk (or failed and was logged).
+  static void Flush();
   static const std::string& prefix();
 
   int GetInt(std::string_view key, int defaultValue);
@@ -117,6 +129,10 @@ class DataManager {
   // SerealizeDictionary's text appended to `text`.
   template <class Map>
   static void AppendDictionaryText(std::string& text, const Map& dict);
+  // The same a part at a time: `drain(text)` is called whenever `text` holds `piece` bytes or
+  // more, and may take them away.
+  template <class Map, class Drain>
+  static void WriteDictionaryText(std::string& text, const Map& dict, std::size_t piece, const Drain& drain);
 
   // The file of `key` exists and deciphers to non-empty text.
   bool HasKey(std::string_view key);
@@ -128,7 +144,13 @@ class DataManager {
   // The file of `filename`, with the folder created and its stale temporary files removed.
   std::filesystem::path fileOf(std::string_view filename);
   std::string ReadTextFile(std::string_view filename);
+  // The plain text of a file's content; empty, with a warning, when it does not decipher.
+  static std::string decipher(std::string_view cipherText, std::string_view filename);
   void WriteFile(std::string_view text, std::string_view filename);
+  // Queues the file of `filename` with the ciphertext of what `produce` hands to the
+  // encryption (about `sizeHint` bytes of plain text).
+  void WriteFileWith(std::string_view filename, std::size_t sizeHint,
+                     const std::function<void(CryptographyManager::Encryption&)>& produce);
 
   template <class T>
   static std::string Serealize(const T& value);
@@ -163,6 +185,9 @@ class DataManager {
            !IsDictionary<U>();
   }
   static void warnLoad(std::string_view filename, const std::exception& error);
+  // Lets the tests hold the writer back, to see what a read gives before a save is written.
+  friend struct DataManagerTestAccess;
+  static engine::BackgroundFileWriter& writer();
 
   Dictionary<std::string, int>& dictInt();
   Dictionary<std::string, std::string>& dictString();
@@ -300,10 +325,17 @@ std::string DataManager::SerealizeDictionary(const Map& dict) {
 
 template <class Map>
 void DataManager::AppendDictionaryText(std::string& text, const Map& dict) {
+  text.reserve(text.size() + 32 + dict.size() * 24);
+  WriteDictionaryText(text, dict, std::string::npos, [](std::string&) {});
+}
+
+template <class Map, class Drain>
+void DataManager::WriteDictionaryText(std::string& text, const Map& dict, std::size_t piece, const Drain& drain) {
   using Key = typename Map::key_type;
   using Value = typename Map::mapped_type;
+  // Entries go out in runs of this many, each run small enough to stay in the cache.
+  constexpr std::size_t kRun = 256;
   // Written straight from the entries, in the text the mapper would give.
-  text.reserve(text.size() + 32 + dict.size() * 24);
   const auto appendList = [&](auto part) {
     constexpr bool keys = decltype(part)::value;
     using Item = std::conditional_t<keys, Key, Value>;
@@ -314,15 +346,21 @@ void DataManager::AppendDictionaryText(std::string& text, const Map& dict) {
       else
         return entry.second;
     };
-    // The common lists (plain texts, integers) go into the buffer with a cursor, without an
-    // append per item; anything else item by item.
-    if (!JsonTextWriter::AppendFast(text, dict, itemOf)) {
-      bool first = true;
-      for (const auto& entry : dict) {
-        if (!first) text += ',';
-        first = false;
-        JsonTextWriter::AppendValue<Item>(text, itemOf(entry));
+    for (auto from = dict.begin(); from != dict.end();) {
+      auto to = from;
+      for (std::size_t n = 0; n < kRun && to != dict.end(); ++n) ++to;
+      const std::ranges::subrange run(from, to);
+      if (from != dict.begin()) text += ',';
+      // The common lists (plain texts, integers) go into the buffer with a cursor, without an
+      // append per item; anything else item by item.
+      if (!JsonTextWriter::AppendFast(text, run, itemOf)) {
+        for (auto it = from; it != to; ++it) {
+          if (it != from) text += ',';
+          JsonTextWriter::AppendValue<Item>(text, itemOf(*it));
+        }
       }
+      from = to;
+      if (text.size() >= piece) drain(text);
     }
     text += "]}";
   };
@@ -354,11 +392,18 @@ DataManager::Dictionary<TKey, TValue> DataManager::DeserealizeDictionary(std::st
 
 template <class Map>
 void DataManager::SaveDictionary(const Map& dict, std::string_view filename) {
-  // Kept between saves: the question history's text is written again and again.
-  thread_local std::string text;
-  text.clear();
-  AppendDictionaryText(text, dict);
-  WriteFile(text, filename);
+  // The text goes to the cipher a cache-sized piece at a time; it is never held whole.
+  constexpr std::size_t kPiece = 16 * 1024;
+  WriteFileWith(filename, 32 + dict.size() * 24, [&](CryptographyManager::Encryption& encryption) {
+    thread_local std::string text;
+    text.clear();
+    text.reserve(kPiece + 4096);
+    WriteDictionaryText(text, dict, kPiece, [&](std::string& part) {
+      encryption.append(part);
+      part.clear();
+    });
+    encryption.append(text);
+  });
 }
 
 template <class TKey, class TValue>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <charconv>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -62,6 +63,46 @@ inline bool IsAscii(std::string_view text) {
   return true;
 }
 
+// The decimal text of an integer, as std::to_chars writes it, from `at` on (room for 21
+// characters: a sign and 20 bytes are written, whatever the length); the end. Two digits at a time from a table,
+// eight-digit groups in 32-bit arithmetic: the question history is mostly 19-digit tick counts.
+template <class T>
+char* WriteInteger(char* at, T value) {
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+  using Unsigned = std::make_unsigned_t<T>;
+  auto magnitude = static_cast<std::uint64_t>(static_cast<Unsigned>(value));
+  if constexpr (std::is_signed_v<T>) {
+    if (value < 0) {
+      *at++ = '-';
+      magnitude = std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+    }
+  }
+  // Twice the room: the digits are copied out as a fixed 20 bytes, which needs no call.
+  char digits[40] = {};
+  char* const end = digits + 20;
+  char* from = end;
+  while (magnitude >= 100'000'000) {
+    auto group = static_cast<std::uint32_t>(magnitude % 100'000'000);
+    magnitude /= 100'000'000;
+    for (int i = 0; i < 4; ++i, group /= 100) std::memcpy(from -= 2, &kPairs[2 * (group % 100)], 2);
+  }
+  auto rest = static_cast<std::uint32_t>(magnitude);
+  for (; rest >= 100; rest /= 100) std::memcpy(from -= 2, &kPairs[2 * (rest % 100)], 2);
+  if (rest >= 10)
+    std::memcpy(from -= 2, &kPairs[2 * rest], 2);
+  else
+    *--from = static_cast<char>('0' + rest);
+  std::memcpy(at, from, 20);
+  return at + (end - from);
+}
+
 template <class T>
 void AppendValue(std::string& out, const T& value) {
   if constexpr (std::is_convertible_v<const T&, std::string_view>) {
@@ -79,8 +120,7 @@ void AppendValue(std::string& out, const T& value) {
     out += value ? "true" : "false";
   } else if constexpr (std::is_integral_v<T>) {
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+    out.append(digits, WriteInteger(digits, value));
   } else {
     out += engine::toCompactJson(engine::toJsonValue<T>(value));
   }
@@ -120,12 +160,11 @@ bool AppendFast(std::string& out, const Range& range, const ItemOf& itemOf) {
       ++count;
     }
     if (count == 0) return true;
-    out.resize(start + count * 21);  // the longest 64-bit integer and a comma
+    out.resize(start + count * 21 + 1);  // the longest 64-bit integer and a comma, and WriteInteger's spare byte
     char* at = out.data() + start;
-    char* const end = out.data() + out.size();
     for (const auto& element : range) {
       if (at != out.data() + start) *at++ = ',';
-      at = std::to_chars(at, end, itemOf(element)).ptr;
+      at = WriteInteger(at, itemOf(element));
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
     return true;

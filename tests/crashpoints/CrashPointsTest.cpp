@@ -83,6 +83,13 @@ class GameRun {
   FILE* pipe_ = nullptr;
 };
 
+std::vector<std::string> linesOf(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // The counters as the next start reads them.
 Counters storedCounters(const fs::path& data) {
   engine::DeviceInfo::setPersistentDataPath(data);
@@ -150,9 +157,7 @@ TEST_F(CrashPointsTest, CountersAreWholeAfterACrashAtEveryRename) {
   EXPECT_EQ(games[0].ending, "lost") << out;
   EXPECT_EQ(games[1].ending, "won") << out;
 
-  std::vector<std::string> renamed;
-  std::ifstream log(renameLog);
-  for (std::string name; std::getline(log, name);) renamed.push_back(name);
+  const std::vector<std::string> renamed = linesOf(renameLog);
   ASSERT_FALSE(renamed.empty());
 
   Counters last;
@@ -164,12 +169,21 @@ TEST_F(CrashPointsTest, CountersAreWholeAfterACrashAtEveryRename) {
     for (std::size_t k = first; k < first + kParallelRuns && k <= renamed.size(); ++k) {
       const fs::path data = root.path() / ("kill-" + std::to_string(k));
       fs::create_directories(data);
-      runs.emplace_back(k, std::make_unique<GameRun>(data, "VELQUIZ_KILL_AFTER_RENAME=" + std::to_string(k)));
+      runs.emplace_back(k, std::make_unique<GameRun>(data, "VELQUIZ_KILL_AFTER_RENAME=" + std::to_string(k) +
+                                                               " VELQUIZ_RENAME_LOG='" + data.string() + ".log'"));
     }
     for (auto& [k, run] : runs) {
       const auto [runOut, runKilled] = run->finish();
-      EXPECT_TRUE(runKilled) << "rename " << k << " did not happen: " << runOut;
-      const Counters after = storedCounters(root.path() / ("kill-" + std::to_string(k)));
+      const fs::path data = root.path() / ("kill-" + std::to_string(k));
+      const Counters after = storedCounters(data);
+      if (!runKilled) {
+        // Saves reach the disk on a thread of their own, and one that was overtaken by a newer
+        // save of the same file is never written: a run may rename fewer times than the
+        // reference run. Then it ended normally, with every counter stored.
+        EXPECT_LT(linesOf(fs::path(data.string() + ".log")).size(), k) << "rename " << k << " did not kill: " << runOut;
+        EXPECT_EQ(after, last) << "a run that was not killed (" << k << ")";
+        continue;
+      }
       EXPECT_TRUE(moments.count(after)) << "killed after rename " << k << " of " << renamed.size() << " ("
                                         << renamed[k - 1] << "): " << describe(after);
     }

@@ -16,7 +16,8 @@ int rename(const char* from, const char* to) {
   static int (*real)(const char*, const char*);
   if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
   const int result = real(from, to);
-  ++renames;
+  /* Saves are renamed on a writer thread while other files may be renamed on the main one. */
+  const long count = __atomic_add_fetch(&renames, 1, __ATOMIC_SEQ_CST);
   const char* log = getenv("VELQUIZ_RENAME_LOG");
   if (log && *log) {
     const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -29,6 +30,6 @@ int rename(const char* from, const char* to) {
     }
   }
   const char* killAfter = getenv("VELQUIZ_KILL_AFTER_RENAME");
-  if (killAfter && atol(killAfter) == renames) raise(SIGKILL);
+  if (killAfter && atol(killAfter) == count) raise(SIGKILL);
   return result;
 }

@@ -85,7 +85,10 @@ class DataManagerTest : public ::testing::Test {
 
   static DataManager& store() { return DataManager::instance(); }
   std::filesystem::path folder() const { return root.path() / "_Game_data"; }
+  // The store's file of a key, with every save made so far on disk (saves go there on a
+  // thread of their own).
   std::filesystem::path fileOf(std::string_view key) const {
+    DataManager::Flush();
     return folder() / CryptographyManager::instance().ToBase64(key);
   }
   // The plain text stored under a key, read back without the store.
@@ -97,6 +100,7 @@ class DataManagerTest : public ::testing::Test {
     writeFile(fileOf(key), CryptographyManager::instance().EncryptString(plain, DeviceId));
   }
   std::vector<std::string> filesInFolder() const {
+    DataManager::Flush();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder()))
       names.push_back(entry.path().filename().string());
@@ -282,6 +286,7 @@ TEST_F(DataManagerTest, FailedWriteKeepsTheOldFileAndReportsAnError) {
   const auto blocked = fileOf("blocked");
   std::filesystem::create_directories(blocked / "inside");
   store().Save(7, "blocked");
+  DataManager::Flush();
   EXPECT_EQ(log.countContaining("can't write the file of blocked"), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
   EXPECT_EQ(readFile(fileOf("_dictInt")), before);

@@ -11,6 +11,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/settings/Settings.h"
 #include "engine/time/Clock.h"
+#include "game/foundation/DataManager.h"
 #include "platform/android/PackageManager.h"
 #include "platform/bridge/DesktopBridge.h"
 #include "platform/gaid/DesktopGaidPlugin.h"
@@ -54,6 +55,8 @@ HeadlessWorldTest::HeadlessWorldTest() {
 
 HeadlessWorldTest::~HeadlessWorldTest() {
   world_.reset();
+  // Every save on disk before the data folder goes away.
+  Velquiz::DataManager::Dispose();
   engine::WebRequests::reset();
   engine::Resources::resetRoot();
   engine::Settings::reset();
