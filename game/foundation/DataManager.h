@@ -349,7 +349,7 @@ void DataManager::WriteDictionaryText(std::string& text, const Map& dict, std::s
     for (auto from = dict.begin(); from != dict.end();) {
       auto to = from;
       for (std::size_t n = 0; n < kRun && to != dict.end(); ++n) ++to;
-      const std::ranges::subrange run(from, to);
+      const JsonTextWriter::Run<decltype(from)> run{from, to};
       if (from != dict.begin()) text += ',';
       // The common lists (plain texts, integers) go into the buffer with a cursor, without an
       // append per item; anything else item by item.

@@ -130,6 +130,18 @@ void AppendValue(std::string& out, const T& value) {
 // plain ASCII texts or all integers, in one pass with a cursor: the size is known (texts)
 // or bounded (integers) beforehand. False, with nothing appended, for other lists.
 template <class Range, class ItemOf>
+bool AppendFast(std::string& out, const Range& range, const ItemOf& itemOf);
+
+// Some entries of a container, as a range (clang 14 cannot form a std::ranges::subrange of a
+// deque's iterators).
+template <class Iterator>
+struct Run {
+  Iterator first, last;
+  Iterator begin() const { return first; }
+  Iterator end() const { return last; }
+};
+
+template <class Range, class ItemOf>
 bool AppendFast(std::string& out, const Range& range, const ItemOf& itemOf) {
   using Item = std::remove_cvref_t<decltype(itemOf(*std::begin(range)))>;
   const std::size_t start = out.size();
