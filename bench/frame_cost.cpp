@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/Bridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
@@ -24,9 +23,7 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiRuntime.h"
 #include "engine/ui/UiScript.h"
-#include "platform/android/AndroidPlayer.h"
-#include "platform/android/PackageManager.h"
-#include "platform/gaid/DesktopGaidPlugin.h"
+#include "platform/bridge/DesktopBridge.h"
 
 namespace {
 
@@ -45,12 +42,7 @@ class ShippedScene {
     engine::Settings::reload();
     // As the headless game starts: the desktop stand-ins of the platform classes, no VPN gate.
     engine::Settings::set("vpnGateOpenWithoutTunnel", true);
-    engine::Bridge::registerClass(platform::android::ANDROID_PLAYER_CLASS,
-                                  std::make_shared<platform::android::AndroidPlayer>());
-    engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,
-                                  std::make_shared<platform::android::PackageManager>());
-    engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS,
-                                  std::make_shared<platform::gaid::DesktopGaidPlugin>());
+    platform::bridge::RegisterDesktopServerClasses();
     world_ = std::make_unique<engine::World>();
     ui_ = std::make_unique<engine::UiRuntime>(*world_, renderer_);
     if (!world_->LoadScene("scenes/Game")) std::fprintf(stderr, "bench: the shipped scene did not load\n");

@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Bridge.h"
 #include "engine/net/NetworkInterfaces.h"
 #include "engine/net/WebRequests.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
-#include "platform/android/AndroidPlayer.h"
-#include "platform/android/PackageManager.h"
-#include "platform/gaid/DesktopGaidPlugin.h"
+#include "platform/bridge/DesktopBridge.h"
 
 namespace velquiz_app {
 
@@ -22,12 +19,7 @@ bool SetUpServerStandIns(const CommandLine& options) {
   // is open from the start instead of covering the screen until its first check.
   if (options.headless || options.script || options.autoplay || options.screenshot)
     engine::Settings::set("vpnGateOpenWithoutTunnel", true);
-  engine::Bridge::registerClass(platform::android::ANDROID_PLAYER_CLASS,
-                                std::make_shared<platform::android::AndroidPlayer>());
-  engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,
-                                std::make_shared<platform::android::PackageManager>());
-  engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS,
-                                std::make_shared<platform::gaid::DesktopGaidPlugin>());
+  platform::bridge::RegisterDesktopServerClasses();
   if (options.fakeInterfaces) {
     std::vector<engine::NetworkInterface> interfaces;
     std::stringstream names(*options.fakeInterfaces);

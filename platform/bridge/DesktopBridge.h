@@ -12,4 +12,8 @@ struct DesktopBridgeOptions {
 // registrations of the same names.
 void RegisterDesktopBridgeClasses(const DesktopBridgeOptions& options = {});
 
+// The stand-ins the maker's-server clients ask for: the player class, the package manager
+// (installed apps) and the advertising-id plugin.
+void RegisterDesktopServerClasses();
+
 }  // namespace platform::bridge

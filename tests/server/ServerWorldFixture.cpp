@@ -9,9 +9,7 @@
 #include "game/services/GAIDGetter.h"
 #include "game/services/GAIDUserSegments.h"
 #include "game/services/VpnCheckerController.h"
-#include "platform/android/AndroidPlayer.h"
-#include "platform/android/PackageManager.h"
-#include "platform/gaid/DesktopGaidPlugin.h"
+#include "platform/bridge/DesktopBridge.h"
 
 namespace server_testing {
 
@@ -32,12 +30,7 @@ ServerWorldTest::ServerWorldTest() {
   const auto pointing = server_->gameSettings();
   for (const auto& [key, value] : pointing.items()) engine::Settings::set(key, value);
 
-  engine::Bridge::registerClass(platform::android::ANDROID_PLAYER_CLASS,
-                                std::make_shared<platform::android::AndroidPlayer>());
-  engine::Bridge::registerClass(platform::android::PACKAGE_MANAGER_CLASS,
-                                std::make_shared<platform::android::PackageManager>());
-  engine::Bridge::registerClass(platform::gaid::GAID_PLUGIN_CLASS,
-                                std::make_shared<platform::gaid::DesktopGaidPlugin>());
+  platform::bridge::RegisterDesktopServerClasses();
   engine::NetworkReachability::setOverride(engine::Reachability::ReachableViaLocalAreaNetwork);
   setInterfaces({"lo", "eth0"});
   auto recording = std::make_unique<RecordingPopups>();
