@@ -9,17 +9,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
+#include "support/Files.h"
 #include "support/HeadlessWorld.h"
 
 namespace engine {
 namespace {
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::readFile;
 
 class PreferenceStoreTest : public ::testing::Test {
  protected:

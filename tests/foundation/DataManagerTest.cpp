@@ -18,6 +18,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/settings/Settings.h"
 #include "game/foundation/CryptographyManager.h"
+#include "support/Files.h"
 #include "support/HeadlessWorld.h"
 
 namespace Velquiz {
@@ -33,12 +34,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(QuizRecord, name, score, times)
 
 constexpr const char* DeviceId = "device-A";
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::readFile;
 
 void writeFile(const std::filesystem::path& file, std::string_view text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
