@@ -1,7 +1,7 @@
 // Cost of one frame of the shipped scene, headless: the idle menu and a question on screen
 // waiting for its answer.
 //
-// Run normally for time per frame. For instruction counts per frame:
+// Run normally for time per frame (BENCH_LOG=1 to see the log). For instruction counts per frame:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*' \
 //     build/release/bench/bench_frame_cost --callgrind idle|gameplay|still
 // and divide the collected instructions by kCallgrindFrames.
@@ -33,6 +33,7 @@ constexpr int kCallgrindFrames = 1000;
 class ShippedScene {
  public:
   ShippedScene() : renderer_({540, 960}) {
+    // BENCH_LOG=1 shows the game's log: what the measured frames do.
     engine::Log::setStderrEnabled(std::getenv("BENCH_LOG") != nullptr);
     std::string pattern = (std::filesystem::temp_directory_path() / "velquiz-bench-XXXXXX").string();
     if (char* made = ::mkdtemp(pattern.data())) folder_ = made;
