@@ -106,6 +106,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--analytics-log", out.analyticsLog,
                  "File the analytics stand-ins append their delivered events to (default: analytics.jsonl in the "
                  "data folder)");
+  app.set_version_flag("--version", "velquiz " VELQUIZ_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
