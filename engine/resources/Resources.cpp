@@ -51,7 +51,7 @@ void Resources::setRoot(std::filesystem::path root) {
   s.root = std::move(root);
 }
 
-void Resources::resetRoot() { setRoot(defaultRoot()); }
+void Resources::resetRoot() { setRoot(defaultAssetsRoot()); }
 
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path) {
   const std::filesystem::path relative{std::string(path)};
