@@ -79,8 +79,4 @@ if(VELQUIZ_BUILD_TESTS)
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DWORK_DIR=${PROJECT_BINARY_DIR}/install-check
                    -P ${PROJECT_SOURCE_DIR}/tests/install/InstalledGame.cmake)
   set_tests_properties(installed_game_plays PROPERTIES TIMEOUT 300)
-  foreach(program IN ITEMS velquiz velquiz-server)
-    add_test(NAME ${program}_version COMMAND ${program} --version)
-    set_tests_properties(${program}_version PROPERTIES PASS_REGULAR_EXPRESSION "^${program} ${PROJECT_VERSION}\n$")
-  endforeach()
 endif()

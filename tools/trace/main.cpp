@@ -6,11 +6,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/cli/CommandLineRules.h"
 #include "tools/trace/TraceFile.h"
 #include "tools/trace/TracePage.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Draws a Velquiz ad-flow trace (velquiz --ads-trace FILE.jsonl) as one HTML page"};
+  CLI::App app{"Draws a Velquiz ad-flow trace (velquiz --ads-trace FILE.jsonl) as one HTML page", "velquiz-trace"};
   std::string input, output, title;
   app.add_option("trace", input, "The trace, one JSON object per line")->required()->check(CLI::ExistingFile);
   app.add_option("-o,--output", output, "The page to write")->required();
@@ -19,8 +20,7 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    return velquiz_cli::ExitForParseError(app, e);
   }
 
   std::ifstream in(input, std::ios::binary);
