@@ -108,6 +108,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--analytics-log", out.analyticsLog,
                  "File the analytics stand-ins append their delivered events to (default: analytics.jsonl in the "
                  "data folder)");
+  app.add_option("--log-level", out.logLevel,
+                 "Least level of the log lines shown on the terminal: log, warning or error (the log file has "
+                 "every line)")
+      ->check(CLI::IsMember({"log", "warning", "error"}))
+      ->capture_default_str();
+  app.add_flag_callback(
+      "-v,--verbose", [&out] { out.logLevel = "log"; }, "Show every log line on the terminal (--log-level log)");
+  app.add_option("--log-file", out.logFile,
+                 "File for the whole log, rotated at 1 MB (\"\" for none; default: "
+                 "$XDG_STATE_HOME/velquiz/velquiz.log)");
   app.set_version_flag("--version", "velquiz " VELQUIZ_VERSION);
   try {
     app.parse(argc, argv);

@@ -59,8 +59,8 @@ class Child {
       ::close(pipeFds[0]);
       const std::string program = velquizProgram().string();
       const std::string folder = data.string();
-      ::execl(program.c_str(), program.c_str(), "--headless", "--data-dir", folder.c_str(), "--device-id", "crash-test",
-              static_cast<char*>(nullptr));
+      ::execl(program.c_str(), program.c_str(), "--headless", "-v", "--data-dir", folder.c_str(), "--device-id",
+              "crash-test", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(pipeFds[1]);
