@@ -78,7 +78,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
       ->check(finiteRange(0.0, 1.0))
       ->capture_default_str();
   app.add_option("--now", out.now,
-                 "Start the wall clock here, such as 2027-01-05T23:59:00Z (or +03:00 for a local zone); it then "
+                 "Start the wall clock here, an RFC 3339 time such as 2027-01-05T23:59:00Z (or +03:00 for a local "
+                 "zone); it then "
                  "moves with the run's clock, simulated when headless")
       ->check([](const std::string& text) {
         return engine::WallClock::ParseStart(text) ? std::string()
