@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "engine/json/TimeSpanTicks.h"
 #include "engine/time/DateTime.h"
+#include "engine/time/WallClock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto input = fuzz_support::text(data, size);
@@ -13,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::DateTime again;
     if (!engine::DateTime::TryParseIso(date.ToIsoString(), again) || again.ToIsoString() != date.ToIsoString())
       __builtin_trap();
+  }
+  // A --now start, in UTC with its zone, reads back as the same instant.
+  if (const auto start = engine::WallClock::ParseStart(input)) {
+    const auto again = engine::WallClock::ParseStart(start->utc.ToIsoString());
+    if (!again || again->utc.Ticks() != start->utc.Ticks()) __builtin_trap();
   }
   if (const auto span = engine::ParseTimeSpan(input)) {
     const auto again = engine::ParseTimeSpan(engine::ToString(*span));

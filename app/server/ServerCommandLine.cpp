@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "app/cli/CommandLineRules.h"
+#include "engine/resources/DefaultAssetsRoot.h"
+
 namespace velquiz_server {
 
 std::filesystem::path DefaultServerDataDir() {
@@ -31,22 +34,36 @@ std::optional<int> ParseServerCommandLine(int argc, char** argv, ServerCommandLi
       "Every request is stored in the SQLite table `requests` (time, endpoint, method, path,\n"
       "query, headers, body, status) of DATA_DIR/requests.sqlite; the TLS certificates (a local\n"
       "CA and a server certificate for 127.0.0.1 and localhost) are made in DATA_DIR/certs on\n"
-      "first start. Runs until interrupted."};
+      "first start. Runs until interrupted.",
+      "velquiz-server"};
   auto& s = out.server;
   s.dataDir = DefaultServerDataDir();
   s.ports = {8441, 8442, 8443, 8444};
   s.adminPort = 8440;
-  s.remoteConfigFile = std::filesystem::path(VELQUIZ_SOURCE_ASSETS) / "remote_config" / "remote_values.json";
-  out.gameSettings = std::filesystem::path(VELQUIZ_SOURCE_ASSETS) / "settings.json";
+  const auto assets = engine::defaultAssetsRoot();
+  s.remoteConfigFile = assets / "remote_config" / "remote_values.json";
+  out.gameSettings = assets / "settings.json";
 
-  app.add_option("--data-dir", s.dataDir, "Folder of the database and the certificates")->capture_default_str();
+  app.add_option("--data-dir", s.dataDir, "Folder of the database and the certificates")
+      ->default_str("$XDG_DATA_HOME/velquiz-server");
   app.add_option("--host", s.host, "Address the endpoints listen on")->capture_default_str();
-  app.add_option("--stats-port", s.ports[0], "Port of the statistics relay (0: any free port)")->capture_default_str();
-  app.add_option("--vpn-port", s.ports[1], "Port of the VPN check")->capture_default_str();
-  app.add_option("--segments-port", s.ports[2], "Port of the segment service")->capture_default_str();
-  app.add_option("--config-port", s.ports[3], "Port of the remote configuration")->capture_default_str();
-  app.add_option("--admin-port", s.adminPort, "Admin port on 127.0.0.1")->capture_default_str();
-  app.add_option("--remote-config", s.remoteConfigFile, "Document served on /remote_config")->capture_default_str();
+  app.add_option("--stats-port", s.ports[0], "Port of the statistics relay (0: any free port)")
+      ->check(velquiz_cli::PortNumber())
+      ->capture_default_str();
+  app.add_option("--vpn-port", s.ports[1], "Port of the VPN check")
+      ->check(velquiz_cli::PortNumber())
+      ->capture_default_str();
+  app.add_option("--segments-port", s.ports[2], "Port of the segment service")
+      ->check(velquiz_cli::PortNumber())
+      ->capture_default_str();
+  app.add_option("--config-port", s.ports[3], "Port of the remote configuration")
+      ->check(velquiz_cli::PortNumber())
+      ->capture_default_str();
+  app.add_option("--admin-port", s.adminPort, "Admin port on 127.0.0.1")
+      ->check(velquiz_cli::PortNumber())
+      ->capture_default_str();
+  app.add_option("--remote-config", s.remoteConfigFile, "Document served on /remote_config")
+      ->default_str("the game's remote_config/remote_values.json");
   app.add_option("--title-id", s.services.titleId, "Title id the segment service accepts (empty: any)");
   std::vector<std::string> faults;
   app.add_option("--fault", faults, "ENDPOINT=FAULT at start (repeatable)");
@@ -62,17 +79,20 @@ std::optional<int> ParseServerCommandLine(int argc, char** argv, ServerCommandLi
   app.add_option("--write-settings", writeSettings,
                  "Once listening, write a game settings file (the game's own, pointed at this server)");
   app.add_option("--game-settings", out.gameSettings, "The game settings the written file starts from")
-      ->capture_default_str();
+      ->default_str("the game's settings.json");
   std::size_t show = 0;
-  auto* showOption =
-      app.add_option("--show", show, "Print the last N stored requests and exit")->expected(0, 1)->default_str("20");
+  auto* showOption = app.add_option("--show", show, "Print the last N stored requests and exit")
+                         ->expected(0, 1)
+                         ->default_str("20")
+                         ->check(velquiz_cli::UnsignedText());
   std::optional<std::string> showEndpoint;
   app.add_option("--endpoint", showEndpoint, "With --show: only the requests of one endpoint");
+  app.set_version_flag("--version", "velquiz-server " VELQUIZ_VERSION);
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    return velquiz_cli::ExitForParseError(app, e);
   }
   for (const auto& text : faults) {
     auto change = ParseEndpointFault(text);

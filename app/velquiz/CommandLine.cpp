@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/cli/CommandLineRules.h"
 #include "engine/json/NumberText.h"
 #include "engine/time/WallClock.h"
 #include "platform/consent/ConsentAnswer.h"
@@ -44,7 +45,7 @@ constexpr double kMaxRunSeconds = 7 * 24 * 3600;
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
-  CLI::App app{"Velquiz: a money-ladder quiz game"};
+  CLI::App app{"Velquiz: a money-ladder quiz game", "velquiz"};
   app.add_flag("--headless", out.headless,
                "Run without a window: simulated clock at 60 frames per second, silent audio, software renderer");
   app.add_option("--run-for", out.runFor, "Quit after this many seconds (simulated when headless)")
@@ -54,7 +55,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--settings", out.settingsFile, "Build settings file (hosts, identifiers, salts)");
   app.add_option("--device-id", out.deviceId, "Device identifier to report (keys the saved game data)");
   app.add_option("--language", out.language, "System language to report, by name: English, German, Russian, ...");
-  app.add_option("--seed", out.seed, "Seed of the random generator, for reproducible runs");
+  app.add_option("--seed", out.seed, "Seed of the random generator, for reproducible runs")
+      ->check(velquiz_cli::UnsignedText());
   app.add_option("--scene", out.scene, "Scene to load: an asset path (scenes/Game) or a scene file")
       ->capture_default_str();
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to this file before quitting");
@@ -76,7 +78,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
       ->check(finiteRange(0.0, 1.0))
       ->capture_default_str();
   app.add_option("--now", out.now,
-                 "Start the wall clock here, such as 2027-01-05T23:59:00Z (or +03:00 for a local zone); it then "
+                 "Start the wall clock here, an RFC 3339 time such as 2027-01-05T23:59:00Z (or +03:00 for a local "
+                 "zone); it then "
                  "moves with the run's clock, simulated when headless")
       ->check([](const std::string& text) {
         return engine::WallClock::ParseStart(text) ? std::string()
@@ -106,10 +109,21 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--analytics-log", out.analyticsLog,
                  "File the analytics stand-ins append their delivered events to (default: analytics.jsonl in the "
                  "data folder)");
+  app.add_option("--log-level", out.logLevel,
+                 "Least level of the log lines shown on the terminal: log, warning or error (the log file has "
+                 "every line)")
+      ->check(CLI::IsMember({"log", "warning", "error"}))
+      ->capture_default_str();
+  app.add_flag_callback(
+      "-v,--verbose", [&out] { out.logLevel = "log"; }, "Show every log line on the terminal (--log-level log)");
+  app.add_option("--log-file", out.logFile,
+                 "File for the whole log, rotated at 1 MB (\"\" for none; default: "
+                 "$XDG_STATE_HOME/velquiz/velquiz.log)");
+  app.set_version_flag("--version", "velquiz " VELQUIZ_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    return velquiz_cli::ExitForParseError(app, e);
   }
   return std::nullopt;
 }

@@ -37,6 +37,10 @@ struct CommandLine {
   double botHints = 0.3;
   WindowSize size;
   std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
+  // Least level shown on the terminal: "log", "warning" or "error"; the log file has every line.
+  std::string logLevel = "warning";
+  // The log file; empty for none, unset for the default (engine::LogFile::defaultPath()).
+  std::optional<std::string> logFile;
 };
 
 // Parses argv; on --help or an error prints to the console and returns the exit code to use.

@@ -11,6 +11,7 @@
 #include "app/velquiz/Autoplay.h"
 #include "app/velquiz/CommandLine.h"
 #include "app/velquiz/EngagementSetup.h"
+#include "app/velquiz/LogSetup.h"
 #include "app/velquiz/ServersSetup.h"
 #include "app/velquiz/ServicesSetup.h"
 #include "engine/audio/Audio.h"
@@ -173,6 +174,7 @@ int runWindow(const velquiz_app::CommandLine& options) {
 int main(int argc, char** argv) {
   velquiz_app::CommandLine options;
   if (auto exitCode = velquiz_app::ParseCommandLine(argc, argv, options)) return *exitCode;
+  velquiz_app::SetUpLog(options);
   if (!applyOverrides(options)) return kCannotStart;
   velquiz_app::SetUpServices(options);
   engine::Screen::setSize(options.size.width, options.size.height);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 
 namespace engine {
 namespace {
@@ -12,6 +11,7 @@ struct Registry {
   std::mutex mutex;
   std::vector<std::shared_ptr<LogSink>> sinks;
   std::atomic<bool> stderrEnabled{true};
+  std::atomic<LogLevel> stderrLevel{LogLevel::Log};
   StderrSink stderrSink;
 };
 
@@ -44,7 +44,7 @@ void Log::write(LogLevel level, std::string_view message) {
     std::lock_guard lock(reg.mutex);
     sinks = reg.sinks;
   }
-  if (reg.stderrEnabled.load()) reg.stderrSink.write(entry);
+  if (reg.stderrEnabled.load() && level >= reg.stderrLevel.load()) reg.stderrSink.write(entry);
   for (auto& sink : sinks) sink->write(entry);
 }
 
@@ -62,23 +62,10 @@ void Log::removeSink(const std::shared_ptr<LogSink>& sink) {
 
 void Log::setStderrEnabled(bool enabled) { registry().stderrEnabled = enabled; }
 
+void Log::setStderrLevel(LogLevel least) { registry().stderrLevel = least; }
+
 void StderrSink::write(const LogEntry& entry) {
   std::fprintf(stderr, "[%s] %s\n", ToString(entry.level), entry.message.c_str());
-}
-
-struct FileSink::Impl {
-  std::mutex mutex;
-  std::ofstream out;
-};
-
-FileSink::FileSink(const std::string& path) : impl_(std::make_unique<Impl>()) { impl_->out.open(path, std::ios::app); }
-
-FileSink::~FileSink() = default;
-
-void FileSink::write(const LogEntry& entry) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->out << '[' << ToString(entry.level) << "] " << entry.message << '\n';
-  impl_->out.flush();
 }
 
 class LogCapture::Sink final : public LogSink {

@@ -37,24 +37,15 @@ class Log {
   static void removeSink(const std::shared_ptr<LogSink>& sink);
   // Whether lines also go to standard error (on by default, off in tests that capture).
   static void setStderrEnabled(bool enabled);
+  // The least level that goes to standard error (every line unless told): a desktop program
+  // keeps its terminal for warnings and errors and writes the whole log to a file.
+  static void setStderrLevel(LogLevel least);
 };
 
 // Writes "[level] message" lines to standard error.
 class StderrSink final : public LogSink {
  public:
   void write(const LogEntry& entry) override;
-};
-
-// Appends lines to a file.
-class FileSink final : public LogSink {
- public:
-  explicit FileSink(const std::string& path);
-  ~FileSink() override;
-  void write(const LogEntry& entry) override;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
 };
 
 // Keeps every line in memory; registers itself for its lifetime. Tests assert against it.

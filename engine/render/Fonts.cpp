@@ -2,16 +2,51 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
+// Where Debian's fonts-dejavu-core puts the faces, when fontconfig does not say.
+constexpr const char* kDebianDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
+
+// The folder of DejaVu Sans as fontconfig knows it: only the family itself will do, as every
+// layout and picture of the game is measured with it.
+std::filesystem::path fontconfigDejaVuFolder() {
+  std::filesystem::path folder;
+  if (!FcInit()) return folder;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
+  if (!pattern) return folder;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        std::string_view(reinterpret_cast<const char*>(family)) == "DejaVu Sans") {
+      const std::filesystem::path path(reinterpret_cast<const char*>(file));
+      if (path.filename() == "DejaVuSans.ttf") folder = path.parent_path();
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  // Nothing else uses fontconfig: its caches go at once instead of staying for the whole run.
+  FcFini();
+  return folder;
+}
+
 std::filesystem::path& fontFolder() {
-  static std::filesystem::path folder = "/usr/share/fonts/truetype/dejavu";
+  static std::filesystem::path folder = [] {
+    auto found = fontconfigDejaVuFolder();
+    return found.empty() ? std::filesystem::path(kDebianDejaVuFolder) : found;
+  }();
   return folder;
 }
 

@@ -7,25 +7,14 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/resources/DefaultAssetsRoot.h"
 
 namespace engine {
 namespace {
 
-// An installed game keeps its assets beside its program (bin/velquiz and
-// share/velquiz/assets under one prefix); a program run from the build tree reads the source's.
-std::filesystem::path defaultRoot() {
-  std::error_code ec;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    auto installed = (program.parent_path() / VELQUIZ_INSTALLED_ASSETS).lexically_normal();
-    if (std::filesystem::is_directory(installed, ec)) return installed;
-  }
-  return VELQUIZ_SOURCE_ASSETS;
-}
-
 struct State {
   std::mutex mutex;
-  std::filesystem::path root = defaultRoot();
+  std::filesystem::path root = defaultAssetsRoot();
 };
 
 State& state() {
@@ -62,7 +51,7 @@ void Resources::setRoot(std::filesystem::path root) {
   s.root = std::move(root);
 }
 
-void Resources::resetRoot() { setRoot(defaultRoot()); }
+void Resources::resetRoot() { setRoot(defaultAssetsRoot()); }
 
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path) {
   const std::filesystem::path relative{std::string(path)};

@@ -1,8 +1,13 @@
 #include "engine/time/WallClock.h"
 
+#include <date/date.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <sstream>
 #include <string>
 
 namespace engine {
@@ -63,37 +68,51 @@ std::optional<DateTime> WallClock::simulatedNow() {
 }
 
 std::optional<WallClock::Start> WallClock::ParseStart(std::string_view text) {
-  const std::string copy(text);
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
-  if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &year, &month, &day, &hour, &minute, &used) != 5)
+  // RFC 3339's shape first (date::parse alone would take one-digit fields): YYYY-MM-DD, "T",
+  // "t" or a space, hh:mm:ss, an optional fraction, then "Z", "z" or +hh:mm / -hh:mm.
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    if (from + count > text.size()) return false;
+    for (std::size_t i = from; i < from + count; ++i)
+      if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+  };
+  if (!digits(0, 4) || text.size() < 20 || text[4] != '-' || !digits(5, 2) || text[7] != '-' || !digits(8, 2) ||
+      (text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !digits(11, 2) || text[13] != ':' || !digits(14, 2) ||
+      text[16] != ':' || !digits(17, 2))
     return std::nullopt;
-  std::string_view rest = std::string_view(copy).substr(static_cast<std::size_t>(used));
-  if (!rest.empty() && rest.front() == ':') {
-    int consumed = 0;
-    if (std::sscanf(rest.data(), ":%2d%n", &second, &consumed) != 1) return std::nullopt;
-    rest.remove_prefix(static_cast<std::size_t>(consumed));
+  std::string normal(text.substr(0, 19));
+  normal[10] = 'T';
+  std::size_t at = 19;
+  if (at < text.size() && text[at] == '.') {
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == at + 1) return std::nullopt;
+    // Ticks are 100 ns: seven digits of the fraction count.
+    normal += text.substr(at, std::min<std::size_t>(end - at, 8));
+    at = end;
   }
-  int offset = 0;
-  if (rest == "Z") {
-    offset = 0;
-  } else if (rest.size() == 6 && (rest[0] == '+' || rest[0] == '-') && rest[3] == ':') {
-    int hours = 0, minutes = 0, consumed = 0;
-    const std::string zone(rest.substr(1));
-    if (std::sscanf(zone.c_str(), "%2d:%2d%n", &hours, &minutes, &consumed) != 2 || consumed != 5 || hours > 14 ||
-        minutes > 59)
-      return std::nullopt;
-    offset = (hours * 60 + minutes) * (rest[0] == '-' ? -1 : 1);
+  const std::string_view zone = text.substr(at);
+  if (zone == "Z" || zone == "z") {
+    normal += "+00:00";
+  } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && digits(at + 1, 2) && zone[3] == ':' &&
+             digits(at + 4, 2)) {
+    normal += zone;
   } else {
     return std::nullopt;
   }
-  static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDaysInMonth[month - 1] || hour > 23 ||
-      minute > 59 || second > 59)
+
+  using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, DateTime::kTicksPerSecond>>;
+  date::sys_time<Ticks> utc;
+  std::chrono::minutes offset{};
+  std::istringstream in(normal);
+  in >> date::parse("%FT%T%Ez", utc, offset);
+  if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  const auto ticks = utc.time_since_epoch().count();
+  const auto ymd = date::year_month_day(date::floor<date::days>(utc));
+  if (offset > std::chrono::hours(14) || offset < -std::chrono::hours(14) || ymd.year() < date::year(1) ||
+      ymd.year() > date::year(9999))
     return std::nullopt;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month == 2 && day == 29 && !leap) return std::nullopt;
-  const DateTime local = DateTime::FromYmdHms(year, month, day, hour, minute, second);
-  return Start{local.AddTicks(-offset * kTicksPerMinute), offset};
+  return Start{DateTime(DateTime::kUnixEpochTicks + ticks), static_cast<int>(offset.count())};
 }
 
 }  // namespace engine

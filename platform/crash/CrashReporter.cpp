@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/time/DateTime.h"
+#include "platform/crash/CrashSymbols.h"
 
 namespace platform::crash {
 
@@ -160,6 +161,8 @@ void onFatalSignal(int sig, siginfo_t* info, void* context) {
       ::fsync(fd);
       ::close(fd);
       ::rename(prepared.partPath, prepared.finalPath);
+      // The raw report is safe; the names of its frames come from a child that may not finish.
+      SymbolizeInChild(prepared.finalPath, prepared.partPath, frames, count);
     }
   }
   // On to the handler that was there before; if it comes back, the default action ends us.

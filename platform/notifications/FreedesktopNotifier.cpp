@@ -1,6 +1,7 @@
 #include "platform/notifications/FreedesktopNotifier.h"
 
 #include <dlfcn.h>
+#include <libnotify/notify.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -12,18 +13,14 @@
 namespace platform::notifications {
 namespace {
 
-// The few libnotify and GLib entry points used, by their C signatures.
-struct GErrorView {
-  unsigned int domain;
-  int code;
-  char* message;
-};
-using NotifyInit = int (*)(const char*);
-using NotifyUninit = void (*)();
-using NotificationNew = void* (*)(const char*, const char*, const char*);
-using NotificationShow = int (*)(void*, GErrorView**);
-using ObjectUnref = void (*)(void*);
-using ErrorFree = void (*)(GErrorView*);
+// The libnotify and GLib entry points used, typed by the libraries' own headers; the library is
+// opened at run time, so a machine without it still runs the game (notifications go to the log).
+using NotifyInit = decltype(&notify_init);
+using NotifyUninit = decltype(&notify_uninit);
+using NotificationNew = decltype(&notify_notification_new);
+using NotificationShow = decltype(&notify_notification_show);
+using ObjectUnref = decltype(&g_object_unref);
+using ErrorFree = decltype(&g_error_free);
 
 template <typename F>
 F symbol(void* handle, const char* name) {
@@ -88,12 +85,12 @@ FreedesktopNotifier::~FreedesktopNotifier() = default;
 
 void FreedesktopNotifier::Present(const NotificationRecord& record) {
   const Notification& n = record.notification;
-  void* notification = library_->create(n.title.c_str(), n.text.c_str(), nullptr);
+  NotifyNotification* notification = library_->create(n.title.c_str(), n.text.c_str(), nullptr);
   if (!notification) {
     LogPresenter().Present(record);
     return;
   }
-  GErrorView* error = nullptr;
+  GError* error = nullptr;
   if (!library_->show(notification, &error)) {
     engine::Log::warning(std::string("Desktop notification could not be shown: ") +
                          (error && error->message ? error->message : "no reason given"));

@@ -115,7 +115,7 @@ class AutoplayTest : public testing_support::HeadlessWorldTest {
     const fs::path folder = data.empty() ? dataFolder.path() : data;
     const fs::path errFile = folder / "stderr.txt";
     // An English machine unless --language says otherwise.
-    const std::string command = "LC_ALL=en_US.UTF-8 '" + velquizProgram().string() + "' --headless --data-dir '" +
+    const std::string command = "LC_ALL=en_US.UTF-8 '" + velquizProgram().string() + "' --headless -v --data-dir '" +
                                 folder.string() + "' --device-id " + deviceId + " " + arguments + " 2>'" +
                                 errFile.string() + "'";
     Outcome run;

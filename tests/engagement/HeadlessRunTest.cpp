@@ -34,7 +34,7 @@ class HeadlessRunTest : public ::testing::Test {
   // Exit code of a headless run on the test's data folder; its output goes to `output`.
   int run(const std::string& arguments) {
     const std::string command =
-        "'" + program().string() + "' --headless --data-dir '" + data.path().string() + "' " + arguments + " 2>&1";
+        "'" + program().string() + "' --headless -v --data-dir '" + data.path().string() + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::array<char, 512> buffer{};

@@ -13,7 +13,7 @@ namespace {
 using engine::DateTime;
 using engine::WallClock;
 
-TEST(WallClockTest, ParsesStartsWithZOrAnOffsetAndRefusesTheRest) {
+TEST(WallClockTest, ParsesEveryRfc3339FormAndRefusesTheRest) {
   struct Case {
     const char* text;
     std::optional<std::string> utc;
@@ -21,16 +21,26 @@ TEST(WallClockTest, ParsesStartsWithZOrAnOffsetAndRefusesTheRest) {
   };
   const Case cases[] = {
       {"2027-01-05T23:59:00Z", "2027-01-05T23:59:00.0000000Z", 0},
-      {"2027-01-05T23:59Z", "2027-01-05T23:59:00.0000000Z", 0},
       {"2027-01-06T02:59:00+03:00", "2027-01-05T23:59:00.0000000Z", 180},
       {"2027-01-05T20:29:00-03:30", "2027-01-05T23:59:00.0000000Z", -210},
       {"2028-02-29T00:00:00Z", "2028-02-29T00:00:00.0000000Z", 0},
+      // Every form RFC 3339 allows: "t", "z", a space, a fraction of any length.
+      {"2027-01-05t23:59:00z", "2027-01-05T23:59:00.0000000Z", 0},
+      {"2027-01-05 23:59:00Z", "2027-01-05T23:59:00.0000000Z", 0},
+      {"2027-01-05T23:59:00.5Z", "2027-01-05T23:59:00.5000000Z", 0},
+      {"2027-01-05T23:59:00.123456789+01:00", "2027-01-05T22:59:00.1234567Z", 60},
+      {"2027-01-05T00:30:00-00:00", "2027-01-05T00:30:00.0000000Z", 0},
       {"2027-02-29T00:00:00Z", std::nullopt, 0},
       {"2027-01-05T23:59:00", std::nullopt, 0},
-      {"2027-01-05 23:59:00Z", std::nullopt, 0},
+      {"2027-01-05T23:59Z", std::nullopt, 0},
+      {"2027-1-5T3:4Z", std::nullopt, 0},
+      {"2027-01-05T23:59:00.Z", std::nullopt, 0},
+      {"2027-01-05T23:59:00ZZ", std::nullopt, 0},
       {"2027-13-05T23:59:00Z", std::nullopt, 0},
       {"2027-01-05T24:00:00Z", std::nullopt, 0},
+      {"2027-01-05T23:60:00Z", std::nullopt, 0},
       {"2027-01-05T23:59:00+3", std::nullopt, 0},
+      {"2027-01-05T23:59:00+15:00", std::nullopt, 0},
       {"tomorrow", std::nullopt, 0},
   };
   for (const auto& c : cases) {

@@ -56,7 +56,7 @@ class HeadlessGameTest : public testing::Test {
   }
 
   int runGame(const std::string& interfaces, const std::string& arguments = "--run-for 8") {
-    const std::string command = velquizProgram().string() + " --headless " + arguments + " --data-dir '" +
+    const std::string command = velquizProgram().string() + " --headless -v " + arguments + " --data-dir '" +
                                 (folder.path() / "game").string() + "' --settings '" +
                                 (folder.path() / "settings.json").string() + "' --fake-interfaces '" + interfaces +
                                 "' > '" + (folder.path() / "game.log").string() + "' 2>&1";

@@ -59,8 +59,8 @@ class Child {
       ::close(pipeFds[0]);
       const std::string program = velquizProgram().string();
       const std::string folder = data.string();
-      ::execl(program.c_str(), program.c_str(), "--headless", "--data-dir", folder.c_str(), "--device-id", "crash-test",
-              static_cast<char*>(nullptr));
+      ::execl(program.c_str(), program.c_str(), "--headless", "-v", "--data-dir", folder.c_str(), "--device-id",
+              "crash-test", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -127,6 +127,13 @@ TEST(CrashReportTest, AFatalSignalLeavesAReadableReportThatTheNextStartLogs) {
   ASSERT_NE(trace, std::string::npos);
   ASSERT_NE(lines, std::string::npos);
   EXPECT_NE(report.substr(trace, lines - trace).find("(_Z"), std::string::npos) << "function names in the trace";
+  // The same frames by their C++ names, before the log lines.
+  const auto named = report.find("stack trace, demangled:\n");
+  ASSERT_NE(named, std::string::npos) << report;
+  EXPECT_LT(named, lines);
+  EXPECT_NE(report.substr(named, lines - named).find("platform::crash::onFatalSignal(int, siginfo_t*, void*)"),
+            std::string::npos)
+      << report;
   EXPECT_NE(report.find("[Crashlytics]: crash reporting is on", lines), std::string::npos);
   EXPECT_NE(report.find("end of report"), std::string::npos);
 

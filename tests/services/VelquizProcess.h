@@ -39,7 +39,7 @@ inline std::string readFile(const fs::path& path) {
 // Runs velquiz headless on `data` with the given arguments, on an English machine.
 inline RunResult runVelquiz(const fs::path& data, const std::string& arguments) {
   const fs::path errFile = data / "stderr.txt";
-  const std::string command = "LC_ALL=en_US.UTF-8 '" + velquizProgram().string() + "' --headless --data-dir '" +
+  const std::string command = "LC_ALL=en_US.UTF-8 '" + velquizProgram().string() + "' --headless -v --data-dir '" +
                               data.string() + "' --device-id services-test " + arguments + " >/dev/null 2>'" +
                               errFile.string() + "'";
   RunResult run;

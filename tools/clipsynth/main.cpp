@@ -1,15 +1,26 @@
 // Writes the game's synthesised clips as 16-bit mono WAV files.
 //   clipsynth [OUTPUT-FOLDER]   (default: assets/audio)
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Clips.h"
+#include "app/cli/CommandLineRules.h"
 #include "engine/audio/WavFile.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path folder = argc > 1 ? argv[1] : "assets/audio";
+  CLI::App app{"Writes the game's synthesised clips as 16-bit mono WAV files", "clipsynth"};
+  std::filesystem::path folder = "assets/audio";
+  app.add_option("folder", folder, "Folder to write the clips to (made if missing)")->capture_default_str();
+  app.set_version_flag("--version", "clipsynth " VELQUIZ_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return velquiz_cli::ExitForParseError(app, e);
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (auto& clip : clipsynth::allClips()) {
