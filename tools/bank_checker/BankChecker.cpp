@@ -251,10 +251,13 @@ void Checker::finishLanguage(const std::string& code, const Language& language) 
   }
 
   // Near duplicates: similar word sets that are not the same text.
+  std::vector<std::string> folded;
   std::vector<std::vector<std::string>> words;
+  folded.reserve(language.entries.size());
   words.reserve(language.entries.size());
   for (const auto& entry : language.entries) {
-    auto set = SplitWords(FoldedText(entry.item.Question));
+    folded.push_back(FoldedText(entry.item.Question));
+    auto set = SplitWords(folded.back());
     std::sort(set.begin(), set.end());
     set.erase(std::unique(set.begin(), set.end()), set.end());
     words.push_back(std::move(set));
@@ -262,7 +265,7 @@ void Checker::finishLanguage(const std::string& code, const Language& language) 
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i].size() < 3) continue;
     for (std::size_t j = 0; j < i; ++j) {
-      if (words[j].size() < 3 || words[i] == words[j]) continue;
+      if (words[j].size() < 3 || folded[i] == folded[j]) continue;  // the same text is an error above
       const double similarity = WordSetSimilarity(words[i], words[j]);
       if (similarity >= limits_.nearDuplicateSimilarity) {
         ++summary.nearDuplicates;

@@ -66,7 +66,8 @@ void PrintLanguage(std::ostream& out, const LanguageReport& language, const Limi
   if (!language.categoriesApply) {
     out << "  categories: not applicable (semicolon banks have no category column)\n";
   } else {
-    out << "  categories (" << language.categories.size() << ", at least " << limits.minCategories << "):";
+    out << "  categories (" << language.categories.size() << ", at least " << limits.minCategories
+        << judged(language.total) << "):";
     for (const auto& [name, count] : language.categories)
       out << ' ' << name << ' ' << count << " (" << Percent({count, language.total}) << ");";
     if (language.uncategorised > 0) out << " none " << language.uncategorised << ';';
@@ -98,7 +99,7 @@ void Print(std::ostream& out, const Report& report, const Limits& limits, bool n
     total += language.total;
   }
   const std::size_t errors = report.errorCount();
-  out << total << " questions in " << report.banks.size() << " banks: ";
+  out << total << " questions in " << report.banks.size() << (report.banks.size() == 1 ? " bank: " : " banks: ");
   if (errors == 0)
     out << "OK\n";
   else
