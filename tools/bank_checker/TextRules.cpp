@@ -112,34 +112,36 @@ std::u32string FoldedCodePoints(std::string_view text) {
   return out;
 }
 
+// Words of four letters or more that carry no content, folded as FoldedText folds them.
 const std::set<std::u32string>& StopWords(std::string_view language) {
-  static const auto make = [](std::initializer_list<std::u32string_view> words) {
-    return std::set<std::u32string>(words.begin(), words.end());
+  static const auto make = [](std::u32string_view words) {
+    std::set<std::u32string> set;
+    for (std::size_t pos = 0; pos < words.size();) {
+      std::size_t end = words.find(U' ', pos);
+      if (end == std::u32string_view::npos) end = words.size();
+      if (end > pos) set.emplace(words.substr(pos, end - pos));
+      pos = end + 1;
+    }
+    return set;
   };
-  static const std::set<std::u32string> en =
-      make({U"what",  U"which", U"when",  U"where", U"whose",  U"whom",   U"with",  U"from", U"into",  U"onto", U"that",
-            U"this",  U"these", U"those", U"there", U"their",  U"they",   U"them",  U"have", U"does",  U"were", U"been",
-            U"being", U"than",  U"then",  U"also",  U"only",   U"very",   U"much",  U"many", U"more",  U"most", U"such",
-            U"about", U"over",  U"under", U"after", U"before", U"called", U"known", U"name", U"named", U"word"});
-  static const std::set<std::u32string> de =
-      make({U"welche",   U"welcher", U"welches", U"welchen", U"welchem", U"wann",   U"warum",   U"wieviel",
-            U"wieviele", U"woher",   U"wohin",   U"dies",    U"diese",   U"dieser", U"dieses",  U"diesem",
-            U"diesen",   U"einen",   U"einem",   U"einer",   U"eines",   U"sich",   U"sind",    U"wird",
-            U"wurde",    U"wurden",  U"waren",   U"haben",   U"hatte",   U"nach",   U"uber",    U"unter",
-            U"auch",     U"noch",    U"nicht",   U"heißt",   U"heisst",  U"nennt",  U"genannt", U"jahr",
-            U"jahre",    U"jahren",  U"eine",    U"oder",    U"einer",   U"viele"});
-  static const std::set<std::u32string> ru =
-      make({U"какой",   U"какая",      U"какое",    U"какие",     U"каком",      U"какого",   U"какую", U"каких",
-            U"какому",  U"который",    U"которая",  U"которое",   U"которые",    U"чего",     U"этот",  U"эта",
-            U"это",     U"эти",        U"того",     U"тому",      U"также",      U"только",   U"более", U"менее",
-            U"было",    U"была",       U"были",     U"быть",      U"есть",       U"когда",    U"куда",  U"откуда",
-            U"сколько", U"называется", U"называют", U"назывался", U"называлась", U"является", U"году",  U"года",
-            U"годов",   U"среди",      U"какой-то", U"чему",      U"кого",       U"кому"});
+  static const std::set<std::u32string> en = make(
+      U"what which when where whose whom with from into onto that this these those "
+      U"there their they them have does were been being than then also only very much "
+      U"many more most such about over under after before called known name named word ");
+  static const std::set<std::u32string> de = make(
+      U"welche welcher welches welchen welchem wann warum wieviel wieviele woher wohin "
+      U"dies diese dieser dieses diesem diesen einen einem einer eines sich sind wird "
+      U"wurde wurden waren haben hatte nach uber unter auch noch nicht heisst nennt "
+      U"genannt jahr jahre jahren eine oder viele ");
+  static const std::set<std::u32string> ru = make(
+      U"какой какая какое какие каком какого какую каких какому который которая которое "
+      U"которые чего этот того тому также только более менее было была были быть есть "
+      U"когда куда откуда сколько называется называют назывался называлась является "
+      U"году года годов среди чему кого кому ");
   static const std::set<std::u32string> uk = make(
-      {U"який",      U"яка",        U"яке",   U"які",   U"якого",  U"якому",  U"яких",    U"якій",        U"котрий",
-       U"чого",      U"цей",        U"цього", U"також", U"тільки", U"лише",   U"більш",   U"менш",        U"було",
-       U"була",      U"були",       U"бути",  U"коли",  U"куди",   U"звідки", U"скільки", U"називається", U"називають",
-       U"називався", U"називалася", U"році",  U"року",  U"років",  U"серед",  U"кого",    U"кому",        U"чому"});
+      U"який якого якому яких якій котрий чого цього також тільки лише більш менш було "
+      U"була були бути коли куди звідки скільки називається називають називався "
+      U"називалася році року років серед кого кому чому ");
   static const std::set<std::u32string> none;
   if (language == "en") return en;
   if (language == "de") return de;
