@@ -82,6 +82,7 @@ TEST_F(BankChecker, PassesCleanBanksAndCountsDisplayedCharacters) {
             "  numeric questions with the right value smallest or largest: 0 of 0 (0.0 %, 40-60 %, too few to judge)\n"
             "  right answer strictly the longest (at most 30 %): 1: 0.0 % (too few); 2: 0.0 % (too few); 3: 0.0 % (too "
             "few);\n"
+            "  longest question: 40 characters (1000); longest answer: 28 (1001)\n"
             "  answers over 28 characters: 0; near-duplicate pairs: 0\n"
             "== en: 3 questions in 1 bank\n"
             "  per difficulty: 1: 1; 2: 2;\n"
@@ -89,6 +90,7 @@ TEST_F(BankChecker, PassesCleanBanksAndCountsDisplayedCharacters) {
             "  entertainment and sport: 0 of 3 (0.0 %, 15-20 %, too few to judge)\n"
             "  numeric questions with the right value smallest or largest: 0 of 0 (0.0 %, 40-60 %, too few to judge)\n"
             "  right answer strictly the longest (at most 30 %): 1: 0.0 % (too few); 2: 50.0 % (too few);\n"
+            "  longest question: 33 characters (en-3); longest answer: 28 (en-3)\n"
             "  answers over 28 characters: 0; near-duplicate pairs: 0\n"
             "6 questions in 2 banks: OK\n");
 }
@@ -130,6 +132,7 @@ TEST_F(BankChecker, ReportsEveryProblemOfBrokenBanks) {
             "  numeric questions with the right value smallest or largest: 0 of 0 (0.0 %, 40-60 %, too few to judge)\n"
             "  right answer strictly the longest (at most 30 %): 0: 50.0 % (too few); 1: 0.0 % (too few); 5: 0.0 % "
             "(too few); 11: 0.0 % (too few);\n"
+            "  longest question: 141 characters (3); longest answer: 29 (3)\n"
             "  answers over 28 characters: 1; near-duplicate pairs: 0\n"
             "5 questions in 3 banks: 14 errors\n");
 }
@@ -299,6 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--min-sample", "1", "rules/ids/de_one.csv"},
                  "  categories: not applicable (semicolon banks have no category column)",
                  "1 questions in 1 bank: OK"},
+        // 120 wide letters wrap into more lines than the button holds even at its smallest size.
+        RuleCase{"AnswerThatDoesNotFitItsButton",
+                 {"--assets", VELQUIZ_SOURCE_ASSETS, "--max-answer-length", "200", "rules/fit"},
+                 "error: rules/fit/en_bank.json: question 1 (QID en-1): answer \"" + std::string(120, 'W') +
+                     "\" does not fit its button at 1280x720 (the game would cut it short)",
+                 "1 questions in 1 bank: 2 errors"},
+        RuleCase{"TextsThatFitAreMeasured",
+                 {"--assets", VELQUIZ_SOURCE_ASSETS, "rules/near"},
+                 "  on the question screen at 540x960 1280x720, best fit shrinks questions down to 27.0 (en-1) and "
+                 "answers down to 25.0 (en-1)",
+                 "2 questions in 1 bank: OK"},
         RuleCase{"HtmlTag",
                  {"rules/html/en_tag.json"},
                  "error: rules/html/en_tag.json: question 1 (QID en-1): \"Who wrote <i>Hamlet</i>?\" holds an HTML tag",

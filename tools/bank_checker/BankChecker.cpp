@@ -125,6 +125,17 @@ std::string LanguageOf(std::string_view path) {
 }
 
 Checker::Checker(Limits limits) : limits_(std::move(limits)) {}
+Checker::~Checker() = default;
+
+void Checker::setQuestionScreen(const QuestionScreen& screen) {
+  fitter_ = std::make_unique<TextFitter>();
+  if (!fitter_->available()) {
+    addError("fonts", "the game's fonts cannot be opened, so texts cannot be measured");
+    fitter_.reset();
+    return;
+  }
+  screen_ = screen;
+}
 
 void Checker::addFinding(bool error, std::string where, std::string message) {
   report_.findings.push_back({error, std::move(where), std::move(message)});
@@ -194,6 +205,30 @@ void Checker::addBank(std::string_view name, BankKind kind, std::string_view tex
                        std::to_string(limits_.idealAnswerLength) + ")");
     }
 
+    float questionSize = 0, answerSize = 0;
+    if (fitter_) {
+      const auto smaller = [](float& smallest, float size) {
+        smallest = smallest == 0 ? size : std::min(smallest, size);
+      };
+      for (const auto& [width, height] : kCheckedScreens) {
+        const float scale = ScreenScale(width, height);
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        if (item.Question.empty()) continue;
+        if (const auto fitted = fitter_->fit(item.Question, screen_->question, scale))
+          smaller(questionSize, *fitted);
+        else
+          error("question does not fit the question card at " + size + " (the game would cut it short)");
+        for (const auto& answer : answers) {
+          if (answer.empty()) continue;
+          if (const auto fitted = fitter_->fit(answer, screen_->answer, scale))
+            smaller(answerSize, *fitted);
+          else
+            error("answer " + Quoted(answer) + " does not fit its button at " + size +
+                  " (the game would cut it short)");
+        }
+      }
+    }
+
     for (std::size_t i = 0; i < answers.size(); ++i) {
       const std::string key = ComparisonKey(answers[i]);
       if (key.empty()) continue;  // reported as empty above
@@ -225,7 +260,7 @@ void Checker::addBank(std::string_view name, BankKind kind, std::string_view tex
     if (const auto repeated = RepeatedWords(item.Question, item.CORRECT, code); !repeated.empty())
       error("right answer " + Quoted(item.CORRECT) + " repeats " + Quoted(repeated.front()) + " of the question");
 
-    language.entries.push_back({where, kind, item});
+    language.entries.push_back({where, kind, item, questionSize, answerSize});
   }
 }
 
@@ -309,6 +344,23 @@ void Checker::finishLanguage(const std::string& code, const Language& language) 
     }
 
     const auto length = [](const std::string& text) { return engine::Utf8Length(text); };
+    if (const auto chars = length(item.Question); chars > summary.longestQuestion) {
+      summary.longestQuestion = chars;
+      summary.longestQuestionWhere = id;
+    }
+    for (const auto& answer : answers)
+      if (const auto chars = length(answer); chars > summary.longestAnswer) {
+        summary.longestAnswer = chars;
+        summary.longestAnswerWhere = id;
+      }
+    const auto smallest = [&](float size, float& least, std::string& where) {
+      if (size > 0 && (least == 0 || size < least)) {
+        least = size;
+        where = id;
+      }
+    };
+    smallest(entry.questionSize, summary.smallestQuestionSize, summary.smallestQuestionWhere);
+    smallest(entry.answerSize, summary.smallestAnswerSize, summary.smallestAnswerWhere);
     const std::size_t right = length(answers[0]);
     if (right > limits_.idealAnswerLength) ++summary.longAnswers;
     for (std::size_t i = 1; i < 4; ++i)
@@ -332,6 +384,7 @@ void Checker::finishLanguage(const std::string& code, const Language& language) 
     if (IsPopularCategory(category)) ++summary.popular.count;
   }
   summary.popular.of = summary.total;
+  summary.layoutChecked = fitter_ != nullptr;
 
   // Counts.
   for (std::int32_t d = limits_.minDifficulty; d <= limits_.maxDifficulty; ++d) {

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/core/QuestionItem.h"
+#include "tools/bank_checker/TextFit.h"
 
 // Checks question banks as the game reads them: through the game's own readers, then with
 // the content rules over each language's whole bank.
@@ -67,6 +70,15 @@ struct LanguageReport {
   std::size_t nearDuplicates = 0;
   bool anchorsChecked = false;
   Share anchors;  // found at their difficulty, of all anchors
+  bool layoutChecked = false;
+  std::size_t longestQuestion = 0;  // characters
+  std::size_t longestAnswer = 0;
+  std::string longestQuestionWhere, longestAnswerWhere;
+  // The smallest font size best fit chose for a question and for an answer (canvas units),
+  // at any checked screen size, and where; 0 when not measured.
+  float smallestQuestionSize = 0;
+  float smallestAnswerSize = 0;
+  std::string smallestQuestionWhere, smallestAnswerWhere;
 };
 
 struct Report {
@@ -89,9 +101,13 @@ struct AnchorSet {
   std::map<std::string, std::string> sources;                           // language -> file, for messages
 };
 
+// The screen sizes at which texts must fit.
+inline constexpr std::pair<int, int> kCheckedScreens[] = {{540, 960}, {1280, 720}};
+
 class Checker {
  public:
   explicit Checker(Limits limits = {});
+  ~Checker();
 
   // `language` groups banks: ids, duplicates, counts and shares are per language.
   void addBank(std::string_view name, BankKind kind, std::string_view text, std::string_view language);
@@ -99,6 +115,9 @@ class Checker {
   void addError(std::string where, std::string message);
   // Every checked language must hold every anchor at its difficulty.
   void setAnchors(AnchorSet anchors);
+  // Every question and answer must fit its place on this screen at 540x960 and 1280x720.
+  // Call before adding banks.
+  void setQuestionScreen(const QuestionScreen& screen);
   // Adds the whole-language checks and returns everything found.
   Report finish();
 
@@ -107,6 +126,8 @@ class Checker {
     std::string where;
     BankKind kind;
     QuestionItem item;
+    float questionSize = 0;  // smallest fitted font sizes, 0 when not measured
+    float answerSize = 0;
   };
   struct Language {
     std::size_t banks = 0;
@@ -121,6 +142,8 @@ class Checker {
   std::map<std::string, Language> languages_;
   bool anchorsGiven_ = false;
   AnchorSet anchors_;
+  std::optional<QuestionScreen> screen_;
+  std::unique_ptr<TextFitter> fitter_;
 };
 
 // Text as compared for repeats: white space trimmed and collapsed, lower case.

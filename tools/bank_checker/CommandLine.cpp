@@ -50,6 +50,12 @@ std::string Percent(const Share& share) {
   return text;
 }
 
+std::string Size(float size) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(size));
+  return text;
+}
+
 std::string Range(double low, double high) {
   char text[32];
   std::snprintf(text, sizeof text, "%g-%g %%", low * 100.0, high * 100.0);
@@ -82,6 +88,16 @@ void PrintLanguage(std::ostream& out, const LanguageReport& language, const Limi
   for (const auto& [difficulty, share] : language.longest)
     out << ' ' << difficulty << ": " << Percent(share) << (share.of >= limits.minSample ? "" : " (too few)") << ';';
   out << '\n';
+  out << "  longest question: " << language.longestQuestion << " characters (" << language.longestQuestionWhere
+      << "); longest answer: " << language.longestAnswer << " (" << language.longestAnswerWhere << ")";
+  out << '\n';
+  if (language.layoutChecked) {
+    out << "  on the question screen at";
+    for (const auto& [width, height] : kCheckedScreens) out << ' ' << width << 'x' << height;
+    out << ", best fit shrinks questions down to " << Size(language.smallestQuestionSize) << " ("
+        << language.smallestQuestionWhere << ") and answers down to " << Size(language.smallestAnswerSize) << " ("
+        << language.smallestAnswerWhere << ")\n";
+  }
   out << "  answers over " << limits.idealAnswerLength << " characters: " << language.longAnswers
       << "; near-duplicate pairs: " << language.nearDuplicates << '\n';
   if (language.anchorsChecked)
@@ -120,6 +136,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   std::string language;
   std::string anchors;
   std::vector<std::string> anchorLists;
+  std::string assets;
   bool errorsOnly = false;
   app.add_option("banks", paths, "bank files, and folders searched for *.json and *.csv")->required();
   app.add_option("--min-per-difficulty", limits.minPerDifficulty,
@@ -133,6 +150,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                  "anchor facts (anchors.json); each language's questions come from anchors-<language>.json beside it");
   app.add_option("--anchor-questions", anchorLists,
                  "an anchors-<language>.json kept elsewhere, used instead of the one beside --anchors");
+  app.add_option("--assets", assets,
+                 "the game's assets: measure every question and answer on its question screen at 540x960 and "
+                 "1280x720");
   app.add_option("--max-answer-length", limits.maxAnswerLength, "longest answer, in characters")->capture_default_str();
   app.add_option("--ideal-answer-length", limits.idealAnswerLength, "longer answers are noted")->capture_default_str();
   app.add_option("--max-question-length", limits.maxQuestionLength, "longest question, in characters")
@@ -165,6 +185,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   Checker checker(limits);
   std::vector<Finding> pathErrors;
   const auto files = CollectBankFiles(paths, pathErrors);
+  if (!assets.empty()) {
+    std::string problem;
+    if (const auto screen = ReadQuestionScreen(assets, problem))
+      checker.setQuestionScreen(*screen);
+    else
+      pathErrors.push_back({true, assets, problem});
+  }
   if (!anchors.empty())
     if (auto set = LoadAnchors(anchors, {anchorLists.begin(), anchorLists.end()}, pathErrors))
       checker.setAnchors(std::move(*set));
