@@ -360,6 +360,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "rules/anchors/wrong/anchors-de.json", "rules/anchors/banks/de_bank.csv"},
                  "error: rules/anchors/wrong/anchors-de.json: entry 3: anchor A003 is not one of the anchor facts",
                  "2 questions in 1 bank: 3 errors"},
+        // English keeps the questions written beside the facts when its own list cannot be read.
+        RuleCase{"UnreadableAnchorListIsAnError",
+                 {"--anchors", "rules/anchors/facts/anchors.json", "--anchor-questions",
+                  "rules/anchors/none/anchors-en.json", "rules/anchors/banks/en_bank.json"},
+                 "  anchors at their difficulty: 2 of 2",
+                 "2 questions in 1 bank: 1 error"},
         RuleCase{"AnchorFactsMissing",
                  {"--anchors", "rules/anchors/none.json", "rules/anchors/banks/en_bank.json"},
                  "error: rules/anchors/none.json: cannot read the file",

@@ -31,12 +31,13 @@ std::string Text(const nlohmann::json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// The questions of one language's list, by anchor id.
-std::map<std::string, std::string> ReadQuestions(const fs::path& path, const std::set<std::string>& known,
-                                                 std::vector<Finding>& errors) {
+// The questions of one language's list, by anchor id; nothing when the list cannot be read.
+std::optional<std::map<std::string, std::string>> ReadQuestions(const fs::path& path,
+                                                                const std::set<std::string>& known,
+                                                                std::vector<Finding>& errors) {
   std::map<std::string, std::string> questions;
   const auto json = ReadArray(path, errors);
-  if (!json) return questions;
+  if (!json) return std::nullopt;
   for (std::size_t i = 0; i < json->size(); ++i) {
     const auto& entry = (*json)[i];
     const std::string where = path.string() + ": entry " + std::to_string(i + 1);
@@ -101,8 +102,12 @@ std::optional<AnchorSet> LoadAnchors(const fs::path& facts, const std::vector<fs
       continue;
     }
     const std::string language = name.substr(8);
-    set.questions[language] = ReadQuestions(path, known, errors);
-    set.sources[language] = path.string();
+    // A list that cannot be read leaves the language's anchors unlisted (English keeps the
+    // questions of the facts), which the check then reports.
+    if (auto questions = ReadQuestions(path, known, errors)) {
+      set.questions[language] = std::move(*questions);
+      set.sources[language] = path.string();
+    }
   }
   return set;
 }
