@@ -262,6 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "  numeric questions with the right value smallest or largest: 0 of 0 (0.0 %, 40-60 %, too few to "
                  "judge)",
                  "3 questions in 1 bank: OK"},
+        // A number beyond a double's range is still a number, and the largest.
+        RuleCase{"NumericBeyondADouble",
+                 {"rules/numeric/huge"},
+                 "  numeric questions with the right value smallest or largest: 1 of 1 (100.0 %, 40-60 %, too few to "
+                 "judge)",
+                 "1 questions in 1 bank: 1 error"},
         RuleCase{"NumericTooFewToJudge",
                  {"rules/numeric/middle"},
                  "  numeric questions with the right value smallest or largest: 0 of 3 (0.0 %, 40-60 %, too few to "

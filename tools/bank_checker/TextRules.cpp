@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "engine/text/HtmlEntities.h"
@@ -182,7 +183,7 @@ std::optional<double> ParseDigits(std::u32string_view number) {
       return std::nullopt;
   }
   if (ascii.empty() || ascii.front() == '.' || ascii.back() == '.') return std::nullopt;
-  return std::stod(ascii);
+  return std::strtod(ascii.c_str(), nullptr);  // never throws: a huge number is HUGE_VAL
 }
 
 bool IsGroupMark(char32_t c) {
