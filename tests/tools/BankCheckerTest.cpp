@@ -322,7 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"HtmlTag",
                  {"rules/html/en_tag.json"},
                  "error: rules/html/en_tag.json: question 1 (QID en-1): \"Who wrote <i>Hamlet</i>?\" holds an HTML tag",
-                 "1 questions in 1 bank: 2 errors"},
+                 "1 questions in 1 bank: 1 error"},
+        RuleCase{"TagOnceDecoded",
+                 {"rules/html/en_decoded_tag.json"},
+                 "error: rules/html/en_decoded_tag.json: question 1 (QID en-5): \"Which tag makes text heavier: "
+                 "&lt;b&gt;?\" shows an HTML tag once decoded",
+                 "1 questions in 1 bank: 1 error"},
         RuleCase{"UnknownEntity",
                  {"rules/html/en_unknown.json"},
                  "error: rules/html/en_unknown.json: question 1 (QID en-2): \"Who wrote &bogus;Macbeth&bogus;?\" holds "

@@ -244,18 +244,19 @@ void Checker::addBank(std::string_view name, BankKind kind, std::string_view tex
                                                            item.WrongAnswer2, item.WrongAnswer3}
         : index < raw.size() && raw.size() == result.questions.size() ? raw[index]
                                                                       : std::array<std::string, 5>{};
-    for (const auto& field : written)
-      if (const auto problem = HtmlProblem(field, kind == BankKind::Json)) {
-        error(Quoted(field) + " " + *problem);
+    const std::array<const std::string*, 5> shown{&item.Question, &item.CORRECT, &item.WrongAnswer1, &item.WrongAnswer2,
+                                                  &item.WrongAnswer3};
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      if (const auto problem = HtmlProblem(written[i], kind == BankKind::Json)) {
+        error(Quoted(written[i]) + " " + *problem);
         break;
       }
-    // The game shows decoded text through its rich-text reader, so a decoded tag is one too.
-    for (const std::string* shown :
-         {&item.Question, &item.CORRECT, &item.WrongAnswer1, &item.WrongAnswer2, &item.WrongAnswer3})
-      if (kind == BankKind::Json && HtmlProblem(*shown, true) == std::optional<std::string>("holds an HTML tag")) {
-        error(Quoted(*shown) + " shows an HTML tag once decoded");
+      // The question screen reads rich text, so "&lt;b&gt;" decoded is a tag too.
+      if (HoldsTag(*shown[i])) {
+        error(Quoted(written[i]) + " shows an HTML tag once decoded");
         break;
       }
+    }
 
     if (const auto repeated = RepeatedWords(item.Question, item.CORRECT, code); !repeated.empty())
       error("right answer " + Quoted(item.CORRECT) + " repeats " + Quoted(repeated.front()) + " of the question");

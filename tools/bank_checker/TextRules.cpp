@@ -275,11 +275,16 @@ std::optional<Quantity> ParseQuantity(std::string_view answer) {
   return Quantity{negative ? -*value : *value, prefix + "|" + suffix + "|" + signs};
 }
 
+bool HoldsTag(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '<' &&
+        (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/' || text[i + 1] == '!'))
+      return true;
+  return false;
+}
+
 std::optional<std::string> HtmlProblem(std::string_view raw, bool entitiesAllowed) {
-  for (std::size_t i = 0; i + 1 < raw.size(); ++i)
-    if (raw[i] == '<' &&
-        (std::isalpha(static_cast<unsigned char>(raw[i + 1])) || raw[i + 1] == '/' || raw[i + 1] == '!'))
-      return "holds an HTML tag";
+  if (HoldsTag(raw)) return "holds an HTML tag";
   for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
     std::size_t end = amp + 1;
     if (end < raw.size() && raw[end] == '#') ++end;

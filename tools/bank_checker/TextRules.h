@@ -36,6 +36,9 @@ struct Quantity {
 // commas, points or apostrophes, and a unit before or after it.
 std::optional<Quantity> ParseQuantity(std::string_view answer);
 
+// Whether a text holds something the rich-text reader takes for a tag ("<b>", "</i>", "<!--").
+bool HoldsTag(std::string_view text);
+
 // What is wrong with the HTML of a field, or nothing. A JSON bank field (raw, before
 // decoding) may hold named references the reader knows and numeric ones; a semicolon bank
 // field none, since that reader does not decode. Tags are never allowed.
