@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 questions in 1 bank: 1 error"},
         RuleCase{"EightCategoriesWithEnoughEntertainmentAndSport",
                  {"--min-sample", "10", "rules/categories/ok"},
-                 "  entertainment and sport: 2 of 10 (20.0 %, 15-20 %)",
+                 "  entertainment and sport (entertainment, sport): 2 of 10 (20.0 %, 15-20 %)",
                  "10 questions in 1 bank: OK"},
         RuleCase{"SevenCategories",
                  {"--min-sample", "10", "rules/categories/few"},

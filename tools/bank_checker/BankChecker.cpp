@@ -382,7 +382,10 @@ void Checker::finishLanguage(const std::string& code, const Language& language) 
     }
     const auto [name, added] = categoryNames.try_emplace(category, item.Сategory);
     ++summary.categories[name->second];
-    if (IsPopularCategory(category)) ++summary.popular.count;
+    if (IsPopularCategory(category)) {
+      ++summary.popular.count;
+      if (added) summary.popularCategories.push_back(item.Сategory);
+    }
   }
   summary.popular.of = summary.total;
   summary.layoutChecked = fitter_ != nullptr;

@@ -63,10 +63,11 @@ struct LanguageReport {
   bool categoriesApply = false;                       // semicolon banks have no category column
   std::map<std::string, std::size_t> categories;      // as first written
   std::size_t uncategorised = 0;
-  Share popular;                          // entertainment and sport of all questions
-  Share extremes;                         // of the numeric questions
-  std::map<std::int32_t, Share> longest;  // per difficulty
-  std::size_t longAnswers = 0;            // above the ideal length
+  Share popular;                               // entertainment and sport of all questions
+  std::vector<std::string> popularCategories;  // the categories counted as such
+  Share extremes;                              // of the numeric questions
+  std::map<std::int32_t, Share> longest;       // per difficulty
+  std::size_t longAnswers = 0;                 // above the ideal length
   std::size_t nearDuplicates = 0;
   bool anchorsChecked = false;
   Share anchors;  // found at their difficulty, of all anchors

@@ -77,9 +77,12 @@ void PrintLanguage(std::ostream& out, const LanguageReport& language, const Limi
     for (const auto& [name, count] : language.categories)
       out << ' ' << name << ' ' << count << " (" << Percent({count, language.total}) << ");";
     if (language.uncategorised > 0) out << " none " << language.uncategorised << ';';
-    out << "\n  entertainment and sport: " << language.popular.count << " of " << language.popular.of << " ("
-        << Percent(language.popular) << ", " << Range(limits.minPopularShare, limits.maxPopularShare)
-        << judged(language.total) << ")\n";
+    out << "\n  entertainment and sport";
+    for (std::size_t i = 0; i < language.popularCategories.size(); ++i)
+      out << (i == 0 ? " (" : ", ") << language.popularCategories[i]
+          << (i + 1 == language.popularCategories.size() ? ")" : "");
+    out << ": " << language.popular.count << " of " << language.popular.of << " (" << Percent(language.popular) << ", "
+        << Range(limits.minPopularShare, limits.maxPopularShare) << judged(language.total) << ")\n";
   }
   out << "  numeric questions with the right value smallest or largest: " << language.extremes.count << " of "
       << language.extremes.of << " (" << Percent(language.extremes) << ", "
