@@ -286,24 +286,50 @@ void Checker::finishLanguage(const std::string& code, const Language& language) 
     }
   }
 
-  // Near duplicates: similar word sets that are not the same text.
+  // Near duplicates: similar word sets that are not the same text. Words become numbers in
+  // order of rarity, and only pairs that share one of their rarest words are compared: two
+  // sets of similarity t or more share a word among the first |x| - ceil(t |x|) + 1 of each.
   std::vector<std::string> folded;
-  std::vector<std::vector<std::string>> words;
+  std::vector<std::vector<std::string>> wordSets;
+  std::unordered_map<std::string, std::size_t> frequency;
   folded.reserve(language.entries.size());
-  words.reserve(language.entries.size());
   for (const auto& entry : language.entries) {
     folded.push_back(FoldedText(entry.item.Question));
     auto set = SplitWords(folded.back());
     std::sort(set.begin(), set.end());
     set.erase(std::unique(set.begin(), set.end()), set.end());
-    words.push_back(std::move(set));
+    for (const auto& word : set) ++frequency[word];
+    wordSets.push_back(std::move(set));
   }
+  std::vector<std::pair<std::size_t, std::string>> byRarity;
+  for (const auto& [word, count] : frequency) byRarity.emplace_back(count, word);
+  std::sort(byRarity.begin(), byRarity.end());
+  std::unordered_map<std::string, std::uint32_t> rank;
+  for (std::size_t r = 0; r < byRarity.size(); ++r) rank[byRarity[r].second] = static_cast<std::uint32_t>(r);
+  std::vector<std::vector<std::uint32_t>> words;
+  words.reserve(wordSets.size());
+  for (const auto& set : wordSets) {
+    std::vector<std::uint32_t> ranks;
+    for (const auto& word : set) ranks.push_back(rank[word]);
+    std::sort(ranks.begin(), ranks.end());
+    words.push_back(std::move(ranks));
+  }
+  const double threshold = limits_.nearDuplicateSimilarity;
+  const auto prefix = [&](std::size_t size) {
+    const double needed = std::ceil(threshold * static_cast<double>(size) - 1e-9);
+    return needed <= 0 ? size : needed > static_cast<double>(size) ? 0 : size - static_cast<std::size_t>(needed) + 1;
+  };
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> index;  // rare word -> questions
+  std::vector<std::size_t> seenBy(words.size(), words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i].size() < 3) continue;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (words[j].size() < 3 || folded[i] == folded[j]) continue;  // the same text is an error above
-      const double similarity = WordSetSimilarity(words[i], words[j]);
-      if (similarity >= limits_.nearDuplicateSimilarity) {
+    const std::size_t rare = std::min(prefix(words[i].size()), words[i].size());
+    for (std::size_t k = 0; k < rare; ++k) {
+      for (const std::size_t j : index[words[i][k]]) {
+        if (seenBy[j] == i) continue;
+        seenBy[j] = i;
+        const double similarity = WordSetSimilarity(words[i], words[j]);
+        if (similarity < threshold || folded[i] == folded[j]) continue;  // the same text is an error above
         ++summary.nearDuplicates;
         addFinding(false, language.entries[i].where,
                    "near-duplicate (" + PercentOf(similarity) + " of words shared) of " + language.entries[j].where +
@@ -311,6 +337,7 @@ void Checker::finishLanguage(const std::string& code, const Language& language) 
                        Quoted(language.entries[j].item.Question));
       }
     }
+    for (std::size_t k = 0; k < rare; ++k) index[words[i][k]].push_back(i);
   }
 
   std::vector<std::string> middle, extreme, uncategorised;

@@ -308,7 +308,7 @@ std::optional<std::string> HtmlProblem(std::string_view raw, bool entitiesAllowe
   return std::nullopt;
 }
 
-double WordSetSimilarity(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+double WordSetSimilarity(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   if (a.empty() && b.empty()) return 1.0;
   std::size_t common = 0;
   for (auto x = a.begin(), y = b.begin(); x != a.end() && y != b.end();) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,7 @@ bool HoldsTag(std::string_view text);
 // field none, since that reader does not decode. Tags are never allowed.
 std::optional<std::string> HtmlProblem(std::string_view raw, bool entitiesAllowed);
 
-// Jaccard similarity of two word sets, each sorted and without repeats.
-double WordSetSimilarity(const std::vector<std::string>& a, const std::vector<std::string>& b);
+// Jaccard similarity of two word sets (word numbers), each sorted and without repeats.
+double WordSetSimilarity(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
 }  // namespace Velquiz::BankChecker
