@@ -243,6 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "rules/near/en_bank.json: question 1 (QID en-1): \"Which city is the capital city of Australia?\" / "
                  "\"Which city is the capital of Australia?\"",
                  "2 questions in 1 bank: OK"},
+        // Common words ("which", "is", "the", "world") are shared by every question; only the
+        // two about rivers share enough to be noted.
+        RuleCase{"NearDuplicatesAmongCommonWords",
+                 {"rules/near-many"},
+                 "  answers over 28 characters: 0; near-duplicate pairs: 1",
+                 "5 questions in 1 bank: OK"},
         RuleCase{"NearDuplicatesBelowTheThreshold",
                  {"--near-duplicate", "1.01", "rules/near"},
                  "  answers over 28 characters: 0; near-duplicate pairs: 0",
