@@ -293,6 +293,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "error: rules/words/de_bank.csv: question 1 (QID 1000): right answer \"Adriatisches Meer\" repeats "
                  "\"meer\" of the question",
                  "1 questions in 1 bank: 1 error"},
+        // A word all four answers share gives nothing away; one the right answer shares with only
+        // some of the wrong ones still does.
+        RuleCase{"WordSharedByEveryAnswer",
+                 {"rules/words-shared"},
+                 "error: rules/words-shared/de_bank.csv: question 2 (QID 1001): right answer \"Indischer Ozean\" "
+                 "repeats \"ozean\" of the question",
+                 "2 questions in 1 bank: 1 error"},
         RuleCase{"EnglishAnswerRepeatsAWord",
                  {"rules/words/en_bank.json"},
                  "error: rules/words/en_bank.json: question 1 (QID en-1): right answer \"The Indian Ocean\" repeats "

@@ -258,7 +258,9 @@ void Checker::addBank(std::string_view name, BankKind kind, std::string_view tex
       }
     }
 
-    if (const auto repeated = RepeatedWords(item.Question, item.CORRECT, code); !repeated.empty())
+    if (const auto repeated =
+            RepeatedWords(item.Question, item.CORRECT, {item.WrongAnswer1, item.WrongAnswer2, item.WrongAnswer3}, code);
+        !repeated.empty())
       error("right answer " + Quoted(item.CORRECT) + " repeats " + Quoted(repeated.front()) + " of the question");
 
     language.entries.push_back({where, kind, item, questionSize, answerSize});

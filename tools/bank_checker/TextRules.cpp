@@ -231,13 +231,22 @@ bool SameStem(std::u32string_view a, std::u32string_view b, std::string_view lan
   return common >= needed;
 }
 
-std::vector<std::string> RepeatedWords(std::string_view question, std::string_view answer, std::string_view language) {
+std::vector<std::string> RepeatedWords(std::string_view question, std::string_view answer,
+                                       const std::vector<std::string>& others, std::string_view language) {
   const auto questionWords = ContentWords(question, language);
+  std::vector<std::vector<std::u32string>> otherWords;
+  for (const auto& other : others) otherWords.push_back(ContentWords(other, language));
+  const auto holds = [&](const std::vector<std::u32string>& words, const std::u32string& word) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::u32string& other) { return SameStem(word, other, language); });
+  };
   std::vector<std::string> repeated;
-  for (const auto& word : ContentWords(answer, language))
-    if (std::any_of(questionWords.begin(), questionWords.end(),
-                    [&](const std::u32string& other) { return SameStem(word, other, language); }))
-      repeated.push_back(Encode(word));
+  for (const auto& word : ContentWords(answer, language)) {
+    if (!holds(questionWords, word)) continue;
+    const bool shared = !otherWords.empty() && std::all_of(otherWords.begin(), otherWords.end(),
+                                                           [&](const auto& words) { return holds(words, word); });
+    if (!shared) repeated.push_back(Encode(word));
+  }
   return repeated;
 }
 

@@ -25,8 +25,11 @@ std::vector<std::u32string> ContentWords(std::string_view text, std::string_view
 // all but the last few letters of the shorter word (more for the inflected languages).
 bool SameStem(std::u32string_view a, std::u32string_view b, std::string_view language);
 
-// The content words of `answer` whose stem also appears in `question`, as UTF-8.
-std::vector<std::string> RepeatedWords(std::string_view question, std::string_view answer, std::string_view language);
+// The content words of `answer` whose stem also appears in `question`, as UTF-8, leaving out
+// those that every one of `others` (the wrong answers) shares too, which give nothing away
+// ("In welche Bucht mündet die Trave?" over four bays).
+std::vector<std::string> RepeatedWords(std::string_view question, std::string_view answer,
+                                       const std::vector<std::string>& others, std::string_view language);
 
 struct Quantity {
   double value = 0;
