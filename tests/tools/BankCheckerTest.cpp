@@ -274,6 +274,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "  numeric questions with the right value smallest or largest: 1 of 1 (100.0 %, 40-60 %, too few to "
                  "judge)",
                  "1 questions in 1 bank: 1 error"},
+        // "градуса" and "градусов" are one unit; "1st", "2nd", "3rd" and "4th" too.
+        RuleCase{"NumericUnitsInflected",
+                 {"rules/numeric/inflected/ru_bank.json"},
+                 "  numeric questions with the right value smallest or largest: 1 of 1 (100.0 %, 40-60 %, too few to "
+                 "judge)",
+                 "1 questions in 1 bank: OK"},
+        RuleCase{"NumericOrdinals",
+                 {"rules/numeric/inflected/en_bank.json"},
+                 "  numeric questions with the right value smallest or largest: 0 of 1 (0.0 %, 40-60 %, too few to "
+                 "judge)",
+                 "1 questions in 1 bank: OK"},
         RuleCase{"NumericTooFewToJudge",
                  {"rules/numeric/middle"},
                  "  numeric questions with the right value smallest or largest: 0 of 3 (0.0 %, 40-60 %, too few to "

@@ -355,8 +355,9 @@ void Checker::finishLanguage(const std::string& code, const Language& language) 
     const auto answers = item.GetAnswers();
     std::array<std::optional<Quantity>, 4> quantities;
     for (std::size_t i = 0; i < 4; ++i) quantities[i] = ParseQuantity(answers[i]);
-    const bool numeric = std::all_of(quantities.begin(), quantities.end(),
-                                     [&](const auto& q) { return q && q->unit == quantities[0]->unit; });
+    const bool numeric = std::all_of(quantities.begin(), quantities.end(), [&](const auto& q) {
+      return q && quantities[0] && SameUnit(q->unit, quantities[0]->unit, code);
+    });
     if (numeric) {
       ++summary.extremes.of;
       const double right = quantities[0]->value;

@@ -274,7 +274,9 @@ std::optional<Quantity> ParseQuantity(std::string_view answer) {
   const auto value = ParseDigits(all.substr(start, end - start));
   if (!value) return std::nullopt;
   const std::string prefix = FoldedText(Encode(before));
-  const std::string suffix = FoldedText(Encode(after));
+  std::string suffix = FoldedText(Encode(after));
+  for (const char* ordinal : {"st", "nd", "rd"})
+    if (suffix == ordinal || suffix.rfind(std::string(ordinal) + " ", 0) == 0) suffix.replace(0, 2, "th");
   // Currency and degree signs fold away as punctuation; keep them apart from bare numbers.
   std::string signs;
   for (const char32_t c : before)
@@ -290,6 +292,31 @@ bool HoldsTag(std::string_view text) {
         (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/' || text[i + 1] == '!'))
       return true;
   return false;
+}
+
+bool SameUnit(std::string_view a, std::string_view b, std::string_view language) {
+  if (a == b) return true;
+  // Words of both, in order; the "|" between the parts is a word of its own.
+  const auto words = [](std::string_view unit) {
+    std::vector<std::u32string> out;
+    std::u32string word;
+    for (const char32_t c : Decode(unit)) {
+      if (c == U' ' || c == U'|') {
+        if (!word.empty()) out.push_back(word);
+        word.clear();
+        if (c == U'|') out.emplace_back(U"|");
+      } else {
+        word += c;
+      }
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+  };
+  const auto x = words(a), y = words(b);
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (x[i] != y[i] && !SameStem(x[i], y[i], language)) return false;
+  return true;
 }
 
 std::optional<std::string> HtmlProblem(std::string_view raw, bool entitiesAllowed) {

@@ -37,8 +37,12 @@ struct Quantity {
 };
 
 // An answer that is one number (a year, a count, a measure), with grouping by spaces,
-// commas, points or apostrophes, and a unit before or after it.
+// commas, points or apostrophes, and a unit before or after it. English ordinal endings
+// ("1st", "2nd", "3rd") read as one unit.
 std::optional<Quantity> ParseQuantity(std::string_view answer);
+
+// Whether two units are the same, word by word, inflection allowed ("градуса" / "градусов").
+bool SameUnit(std::string_view a, std::string_view b, std::string_view language);
 
 // Whether a text holds something the rich-text reader takes for a tag ("<b>", "</i>", "<!--").
 bool HoldsTag(std::string_view text);
