@@ -1,55 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tools/RunProgram.h"
 
 namespace {
 
 const char* const kFixtures = VELQUIZ_SOURCE_ASSETS "/../tests/fixtures/banks";
 
-struct CheckerRun {
-  int exitCode = -1;
-  std::string out;
-};
+using CheckerRun = tools_tests::ProgramRun;
 
 // Runs the checker program in the fixture folder, so that the paths it prints are short.
 CheckerRun RunChecker(const std::vector<std::string>& args) {
 #ifdef VELQUIZ_BANK_CHECKER
-  const std::string program = VELQUIZ_BANK_CHECKER;
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  posix_spawn_file_actions_addchdir_np(&actions, kFixtures);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-
-  CheckerRun run;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    run.out.append(buffer, static_cast<std::size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  return run;
+  return tools_tests::RunProgram(VELQUIZ_BANK_CHECKER, args, kFixtures);
 #else
   (void)args;
   return {};
