@@ -166,12 +166,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                  "word-set similarity (0-1) from which two questions are noted as near-duplicates")
       ->capture_default_str();
   app.add_flag("--errors-only", errorsOnly, "print errors but not notes");
+  app.set_version_flag("--version", "bank_checker " VELQUIZ_VERSION);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error, out, err) == 0 ? 0 : 2;
+    if (error.get_exit_code() == 0) return app.exit(error, out, err);
+    err << "bank_checker: " << error.what() << " (see bank_checker --help)\n";
+    return 2;
   }
   const auto range = ParseRange(difficulties);
   if (!range) {
