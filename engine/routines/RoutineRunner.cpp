@@ -58,7 +58,7 @@ struct RoutineRunner::Queues {
 
   std::vector<Timed> scaled;  // heaps by WakesLater
   std::vector<Timed> real;
-  std::size_t staleTimed = 0;  // entries of stopped routines still in the heaps
+  std::size_t staleTimed = 0;     // entries of stopped routines still in the heaps
   std::vector<Entry> everyFrame;  // next frame, until and while: looked at every frame
   std::unordered_map<const RoutineHost*, HostTasks> hosts;
   std::vector<TaskPtr> ended;  // stopped or done, released by the next sweep
@@ -303,8 +303,8 @@ void RoutineRunner::clear() {
 std::size_t RoutineRunner::liveCount() const {
   std::size_t live = 0;
   for (const auto& [key, list] : queues_->hosts)
-    live += static_cast<std::size_t>(std::count_if(list.tasks.begin(), list.tasks.end(),
-                                                   [](const auto& t) { return !t->done && !t->stopped; }));
+    live += static_cast<std::size_t>(
+        std::count_if(list.tasks.begin(), list.tasks.end(), [](const auto& t) { return !t->done && !t->stopped; }));
   return live;
 }
 

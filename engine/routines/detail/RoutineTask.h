@@ -24,12 +24,12 @@ struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
   bool executing = false;
 
   // The runner's bookkeeping.
-  std::uint64_t order = 0;       // start order: routines ready in the same frame resume in it
-  std::uint64_t waitSerial = 0;  // which filing of a wait is current (older queue entries are stale)
+  std::uint64_t order = 0;               // start order: routines ready in the same frame resume in it
+  std::uint64_t waitSerial = 0;          // which filing of a wait is current (older queue entries are stale)
   const RoutineHost* hostKey = nullptr;  // the host it was started on, as its list is keyed
   std::size_t hostSlot = 0;              // position in that list (kNoSlot once taken out)
-  bool queuedToEnd = false;      // in the list of ended routines the next sweep releases
-  bool released = false;         // swept: no longer in any list of the runner
+  bool queuedToEnd = false;              // in the list of ended routines the next sweep releases
+  bool released = false;                 // swept: no longer in any list of the runner
 };
 
 }  // namespace engine
