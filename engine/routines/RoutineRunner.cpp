@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -61,8 +62,9 @@ struct RoutineRunner::Queues {
   std::size_t staleTimed = 0;     // entries of stopped routines still in the heaps
   std::vector<Entry> everyFrame;  // next frame, until and while: looked at every frame
   std::unordered_map<const RoutineHost*, HostTasks> hosts;
-  std::vector<TaskPtr> ended;  // stopped or done, released by the next sweep
-  std::vector<Entry> due;      // step()'s list, kept for its capacity
+  std::vector<TaskPtr> ended;     // stopped or done, released by the next sweep
+  std::vector<Entry> due;         // step()'s list, kept for its capacity
+  std::vector<TaskPtr> sweeping;  // sweep()'s list, likewise
 
   static bool current(const Entry& e, const RoutineTask& task) {
     return e.serial == task.waitSerial && !task.done && !task.stopped;
@@ -247,19 +249,32 @@ void RoutineRunner::step() {
 }
 
 void RoutineRunner::stopHostsThatLetNothingRun() {
-  for (auto& [key, list] : queues_->hosts) {
+  auto& hosts = queues_->hosts;
+  for (auto it = hosts.begin(); it != hosts.end();) {
+    auto& list = it->second;
+    if (list.tasks.empty()) {
+      // Kept while the host lives, so that a host starting routines every frame does not make
+      // its list anew each time.
+      it = list.host.expired() ? hosts.erase(it) : std::next(it);
+      continue;
+    }
     const auto host = list.host.lock();
-    if (host && host->routinesMayRun()) continue;
-    for (const auto& task : list.tasks) markStopped(*task);
+    if (!host || !host->routinesMayRun())
+      for (const auto& task : list.tasks) markStopped(*task);
+    ++it;
   }
 }
 
 void RoutineRunner::sweep() {
   auto& q = *queues_;
-  std::vector<TaskPtr> ended;
-  std::vector<TaskPtr> kept;
-  for (auto& task : q.ended) (task->executing ? kept : ended).push_back(std::move(task));
-  q.ended = std::move(kept);
+  std::vector<TaskPtr> ended = std::move(q.sweeping);
+  ended.clear();
+  std::swap(ended, q.ended);
+  // One still running (a routine that drove a frame itself) is released by a later sweep.
+  const auto running =
+      std::stable_partition(ended.begin(), ended.end(), [](const TaskPtr& t) { return !t->executing; });
+  std::move(running, ended.end(), std::back_inserter(q.ended));
+  ended.erase(running, ended.end());
   std::sort(ended.begin(), ended.end(), byStartOrder);
   for (const auto& task : ended) {
     task->released = true;
@@ -271,12 +286,12 @@ void RoutineRunner::sweep() {
     std::swap(tasks[task->hostSlot], tasks.back());
     tasks.pop_back();
     task->hostSlot = kNoSlot;
-    if (tasks.empty()) q.hosts.erase(it);
   }
   // Frames are released after the lists are consistent: destroying a frame may run destructors
   // of captured state that start or stop other routines.
   for (auto& t : ended) detachChain(*t);
   ended.clear();
+  q.sweeping = std::move(ended);
 }
 
 void RoutineRunner::clear() {
