@@ -35,6 +35,8 @@ class Listener {
   void endConnections();
   // Connections accepted since the listener was made.
   int connectionsAccepted() const { return connections_.accepted(); }
+  // Handshakes that resumed an earlier TLS session since the listener last opened.
+  long sessionsResumed() const { return server_ ? SSL_CTX_sess_hits(server_->ssl_context()) : 0; }
   bool isOpen() const { return server_ != nullptr; }
   int port() const { return port_; }
 

@@ -52,6 +52,9 @@ class VelquizServer {
   int connectionsAccepted(Endpoint endpoint) const {
     return listeners_[static_cast<std::size_t>(endpoint)]->connectionsAccepted();
   }
+  long sessionsResumed(Endpoint endpoint) const {
+    return listeners_[static_cast<std::size_t>(endpoint)]->sessionsResumed();
+  }
   int adminPort() const { return adminPort_; }
   // "https://HOST:PORT" of an endpoint.
   std::string baseUrl(Endpoint endpoint) const;

@@ -80,6 +80,16 @@ TEST_F(ConnectionReuseTest, FurtherRequestsToAHostGoOverItsFirstConnectionUntilA
   transport.reset();
 }
 
+TEST_F(ConnectionReuseTest, ANewConnectionToAServerMetBeforeResumesItsTlsSession) {
+  // Each transport has connections of its own; the TLS sessions are the process's.
+  for (int i = 0; i < 2; ++i) {
+    engine::CurlTransport transport;
+    EXPECT_EQ(run(transport, vpnUrl()).responseCode, 200);
+  }
+  EXPECT_EQ(server->connectionsAccepted(Endpoint::Vpn), 2);
+  EXPECT_EQ(server->sessionsResumed(Endpoint::Vpn), 1);
+}
+
 TEST_F(ConnectionReuseTest, AServerMetBeforeIsCheckedAgainOnEveryNewConnection) {
   const int port = server->port(Endpoint::Vpn);
   {
