@@ -5,14 +5,21 @@
 #include <memory>
 
 namespace velquiz_server {
+namespace {
+
+constexpr std::size_t kKeepAliveRequests = 1000;
+constexpr time_t kKeepAliveSeconds = 5;
+
+}  // namespace
 
 Listener::Listener(Endpoint endpoint, CertificateFiles certificates, const FaultTable& faults, Handler handler)
     : endpoint_(endpoint), certificates_(std::move(certificates)), faults_(faults), handler_(std::move(handler)) {}
 
 Listener::~Listener() { close(); }
 
-int Listener::onClientHello(SSL* /*ssl*/, int* alert, void* self) {
-  const auto& listener = *static_cast<const Listener*>(self);
+int Listener::onClientHello(SSL* ssl, int* alert, void* self) {
+  auto& listener = *static_cast<Listener*>(self);
+  listener.connections_.add(ssl);
   if (listener.faults_.get(listener.endpoint_).kind != Fault::Kind::Tls) return SSL_CLIENT_HELLO_SUCCESS;
   *alert = SSL_AD_HANDSHAKE_FAILURE;
   return SSL_CLIENT_HELLO_ERROR;
@@ -31,9 +38,19 @@ bool Listener::open(const std::string& host, int port, std::string& error) {
     error = "cannot load the server certificate " + certificates_.serverCertificate.string();
     return false;
   }
-  // One request per connection: a fault switched on applies to the very next request.
-  server->set_keep_alive_max_count(1);
+  // Connections stay open for further requests (a TLS handshake costs far more than a request);
+  // a fault switched on ends them (endConnections), so it still applies to the very next request.
+  server->set_keep_alive_max_count(kKeepAliveRequests);
+  server->set_keep_alive_timeout(kKeepAliveSeconds);
   server->set_read_timeout(5, 0);
+  server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+    connections_.answering(request.remote_port);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  // Called once the answer is written.
+  server->set_logger([this](const httplib::Request& request, const httplib::Response&) {
+    connections_.answered(request.remote_port);
+  });
   server->Get(".*", handler_);
   server->Post(".*", handler_);
   const int wanted = port != 0 ? port : port_;
@@ -63,8 +80,13 @@ bool Listener::open(const std::string& host, int port, std::string& error) {
 void Listener::close() {
   if (!server_) return;
   server_->stop();
+  // Idle kept-alive connections would hold the serving threads, and so the join, until their
+  // keep-alive time ran out.
+  connections_.endAll(false);
   if (thread_.joinable()) thread_.join();
   server_.reset();
 }
+
+void Listener::endConnections() { connections_.endAll(true); }
 
 }  // namespace velquiz_server

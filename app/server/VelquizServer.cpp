@@ -125,6 +125,8 @@ void VelquizServer::setFault(Endpoint endpoint, Fault fault) {
   } else if (!listener.isOpen()) {
     std::string error;
     listener.open(options_.host, listener.port(), error);
+  } else {
+    listener.endConnections();
   }
 }
 

@@ -48,6 +48,13 @@ class VelquizServer {
   VelquizServer& operator=(const VelquizServer&) = delete;
 
   int port(Endpoint endpoint) const { return ports_[static_cast<std::size_t>(endpoint)]; }
+  // TLS connections the endpoint accepted so far (each further request on one is kept alive).
+  int connectionsAccepted(Endpoint endpoint) const {
+    return listeners_[static_cast<std::size_t>(endpoint)]->connectionsAccepted();
+  }
+  long sessionsResumed(Endpoint endpoint) const {
+    return listeners_[static_cast<std::size_t>(endpoint)]->sessionsResumed();
+  }
   int adminPort() const { return adminPort_; }
   // "https://HOST:PORT" of an endpoint.
   std::string baseUrl(Endpoint endpoint) const;

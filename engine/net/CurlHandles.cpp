@@ -13,6 +13,34 @@ void ensureCurlGlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+namespace {
+
+// One lock per kind of shared data, as libcurl asks for when threads share a cache.
+std::mutex& shareLock(curl_lock_data data) {
+  static std::mutex locks[CURL_LOCK_DATA_LAST];
+  return locks[static_cast<std::size_t>(data) % CURL_LOCK_DATA_LAST];
+}
+
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void*) { shareLock(data).lock(); }
+void unlockShare(CURL*, curl_lock_data data, void*) { shareLock(data).unlock(); }
+
+}  // namespace
+
+CURLSH* sharedCurlCache() {
+  // Made once and kept for the whole process: transfers of any thread may use it to the end.
+  static CURLSH* const share = [] {
+    ensureCurlGlobalInit();
+    CURLSH* made = curl_share_init();
+    if (made == nullptr) return made;
+    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, &lockShare);
+    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, &unlockShare);
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    return made;
+  }();
+  return share;
+}
+
 CurlEasyPtr makeCurlEasy() {
   ensureCurlGlobalInit();
   return CurlEasyPtr(curl_easy_init());
@@ -45,6 +73,7 @@ void setTransferBasics(CURL* handle, const std::string& url, char* errorBuffer, 
   // Peers are checked against the CA file of the settings when one is named, else the system store.
   if (const std::string caFile = Settings::getString(kCaFileSetting); !caFile.empty())
     curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+  if (CURLSH* share = sharedCurlCache()) curl_easy_setopt(handle, CURLOPT_SHARE, share);
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
 }
 

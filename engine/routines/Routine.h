@@ -1,6 +1,8 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -102,11 +104,17 @@ class Coroutine {
 };
 
 // Runs the routines of one world: starts them, resumes each once its wait is over, and drops
-// those that ended, were stopped, or whose host went away.
+// those that ended, were stopped, or whose host went away. Waits for a time sit in a queue by
+// wake time and waits for the next frame or a condition in a list looked at every frame, so a
+// frame costs what is due, not what waits; each host keeps its own list, so stopping a host's
+// routines touches only those. Routines due in the same frame resume in the order they started.
 class RoutineRunner {
  public:
   // Waits read `time` (the world's frame clock); without one, the current world's.
-  explicit RoutineRunner(const TimeState* time = nullptr) : time_(time) {}
+  explicit RoutineRunner(const TimeState* time = nullptr);
+  ~RoutineRunner();
+  RoutineRunner(const RoutineRunner&) = delete;
+  RoutineRunner& operator=(const RoutineRunner&) = delete;
 
   // Runs the first step at once; an empty routine starts nothing.
   Coroutine start(Routine routine, const std::shared_ptr<RoutineHost>& host);
@@ -121,11 +129,19 @@ class RoutineRunner {
   std::size_t liveCount() const;
 
  private:
-  void resume(const std::shared_ptr<RoutineTask>& task);
+  struct Queues;
+  using TaskPtr = std::shared_ptr<RoutineTask>;
+
+  void resume(const TaskPtr& task);
   bool ready(const RoutineTask& task) const;
+  // Files a suspended routine under what it now waits for, or as ended.
+  void file(const TaskPtr& task);
+  void markStopped(RoutineTask& task);
+  void stopHostsThatLetNothingRun();
   void sweep();
   const TimeState* time_;
-  std::vector<std::shared_ptr<RoutineTask>> tasks_;
+  std::unique_ptr<Queues> queues_;
+  std::uint64_t started_ = 0;
 };
 
 }  // namespace engine

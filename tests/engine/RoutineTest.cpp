@@ -46,6 +46,24 @@ engine::Routine untilFlag(const bool& flag, int& resumedAt) {
   resumedAt = engine::Time::frameCount();
 }
 
+// Each kind of wait, over by the same frame (the one at half a second): the runner keeps them
+// in different queues, yet they must resume in the order their routines started.
+enum class WaitKind { Scaled, Real, Until, NextFrameLoop };
+
+engine::Routine waitHalfASecond(WaitKind kind, std::string name, std::vector<std::string>& out) {
+  const float start = engine::Time::time();
+  const auto due = [start] { return engine::Time::time() >= start + 0.5f - 1e-4f; };
+  switch (kind) {
+    case WaitKind::Scaled: co_await engine::WaitForSeconds{0.5f}; break;
+    case WaitKind::Real: co_await engine::WaitForSecondsRealtime{0.5f}; break;
+    case WaitKind::Until: co_await engine::WaitUntil{due}; break;
+    case WaitKind::NextFrameLoop:
+      while (!due()) co_await engine::NextFrame{};
+      break;
+  }
+  out.push_back(name + "@" + std::to_string(engine::Time::frameCount()));
+}
+
 class RoutineTest : public testing_support::HeadlessWorldTest {
  protected:
   engine::Ref<Host> host = world().CreateGameObject("Host")->AddComponent<Host>();
@@ -119,6 +137,27 @@ TEST_F(RoutineTest, RoutinesStopWithTheirHostAndWhenStopped) {
   frames(2);
   EXPECT_EQ(c.size(), 1u);
   EXPECT_EQ(world().routines().liveCount(), 0u);
+}
+
+TEST_F(RoutineTest, RoutinesDueInTheSameFrameResumeInTheOrderTheyStarted) {
+  using K = WaitKind;
+  const std::vector<std::vector<K>> orders = {
+      {K::Scaled, K::Real, K::Until, K::NextFrameLoop},
+      {K::NextFrameLoop, K::Until, K::Real, K::Scaled},
+      {K::Until, K::Scaled, K::NextFrameLoop, K::Real, K::Scaled},
+  };
+  for (const auto& order : orders) {
+    std::vector<std::string> resumed, expected;
+    const int dueFrame = engine::Time::frameCount() + 30;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::string name = "routine " + std::to_string(i);
+      host->StartCoroutine(waitHalfASecond(order[i], name, resumed));
+      expected.push_back(name + "@" + std::to_string(dueFrame));
+    }
+    advance(0.5);
+    frames(1);
+    EXPECT_EQ(resumed, expected);
+  }
 }
 
 TEST_F(RoutineTest, StartingOnAnInactiveObjectFailsWithAnError) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -73,13 +74,17 @@ TEST_F(WebCurlTransportTest, FollowsRedirectsAndKeepsTheFinalHeaders) {
 }
 
 TEST_F(WebCurlTransportTest, PostSendsBodyContentTypeAndHeaders) {
-  std::mutex mutex;
-  std::string body, contentType, vd;
-  server.post("/submit", [&](const httplib::Request& request, httplib::Response& response) {
-    std::lock_guard lock(mutex);
-    body = request.body;
-    contentType = request.get_header_value("Content-Type");
-    vd = request.get_header_value("vd");
+  // Shared with the handler, which the server (outliving this test's body) keeps.
+  struct Seen {
+    std::mutex mutex;
+    std::string body, contentType, vd;
+  };
+  const auto seen = std::make_shared<Seen>();
+  server.post("/submit", [seen](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(seen->mutex);
+    seen->body = request.body;
+    seen->contentType = request.get_header_value("Content-Type");
+    seen->vd = request.get_header_value("vd");
     response.status = 201;
     response.set_content("created", "text/plain");
   });
@@ -92,10 +97,10 @@ TEST_F(WebCurlTransportTest, PostSendsBodyContentTypeAndHeaders) {
   EXPECT_EQ(result.status, WebRequestStatus::Success);
   EXPECT_EQ(result.responseCode, 201);
   EXPECT_EQ(result.text, "created");
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(body, payload);
-  EXPECT_EQ(contentType, "application/json");
-  EXPECT_EQ(vd, "true");
+  std::lock_guard lock(seen->mutex);
+  EXPECT_EQ(seen->body, payload);
+  EXPECT_EQ(seen->contentType, "application/json");
+  EXPECT_EQ(seen->vd, "true");
 }
 
 TEST_F(WebCurlTransportTest, ErrorStatusIsAProtocolErrorWithItsBody) {
@@ -173,11 +178,13 @@ TEST_F(WebCurlTransportTest, WebRequestsRunCallbacksOnThePollingThread) {
 
 TEST_F(WebCurlTransportTest, AnAnswerBeyondTheLimitFailsWhetherItsLengthIsDeclaredOrNot) {
   Settings::set(kMaxResponseBytesSetting, 100);
+  // The handlers and the chunk provider own what they send: the server thread may still be
+  // writing after the client gave up and this test has returned.
   const std::string big(1000, 'x');
   server.get("/declared",
-             [&](const httplib::Request&, httplib::Response& response) { response.set_content(big, "text/plain"); });
-  server.get("/chunked", [&](const httplib::Request&, httplib::Response& response) {
-    response.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
+             [big](const httplib::Request&, httplib::Response& response) { response.set_content(big, "text/plain"); });
+  server.get("/chunked", [big](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [big](std::size_t, httplib::DataSink& sink) {
       for (int i = 0; i < 10; ++i) sink.write(big.data(), 100);
       sink.done();
       return true;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/firebase/ConfigValue.h"
@@ -88,10 +90,12 @@ TEST_F(RemoteConfigClientTest, ContinuationsRunOnTheSdkThread) {
   auto fetch = client.FetchAsync(std::chrono::seconds(0));
   ASSERT_TRUE(fetch.waitFor(std::chrono::seconds(10)));
   // Attached after the end: still handed to the SDK's thread, not run on the caller's.
-  bool onSdkThread = false;
-  auto after = fetch.ContinueWith([&](const fb::Task<>&) { onSdkThread = backend().thread().isCurrent(); });
+  // Owned with the continuation: should the wait give up, the SDK thread may still run it.
+  auto onSdkThread = std::make_shared<std::atomic<bool>>(false);
+  auto after =
+      fetch.ContinueWith([this, onSdkThread](const fb::Task<>&) { *onSdkThread = backend().thread().isCurrent(); });
   ASSERT_TRUE(after.waitFor(std::chrono::seconds(10)));
-  EXPECT_TRUE(onSdkThread);
+  EXPECT_TRUE(*onSdkThread);
 }
 
 }  // namespace

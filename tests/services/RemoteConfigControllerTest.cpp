@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -168,8 +169,8 @@ TEST_F(RemoteConfigControllerTest, OneFetchPerRun) {
 }
 
 TEST_F(RemoteConfigControllerTest, FetchesFromAWebAddress) {
+  std::atomic<int> requests{0};  // before the server: its threads end before this goes
   velquiz::test::LoopbackServer server;
-  std::atomic<int> requests{0};
   server.get("/remote/values", [&](const httplib::Request&, httplib::Response& response) {
     ++requests;
     response.set_content(R"({"continue_per_round": "3", "max_placement": "home"})", "application/json");
@@ -184,10 +185,11 @@ TEST_F(RemoteConfigControllerTest, FetchesFromAWebAddress) {
 }
 
 TEST_F(RemoteConfigControllerTest, TearingDownDuringAFetchCancelsItInsteadOfWaitingForTheServer) {
+  std::promise<void> arrived;  // before the server: its threads end before this goes
+  std::once_flag arrivedOnce;
   velquiz::test::LoopbackServer server;
-  std::promise<void> arrived;
   server.get("/slow", [&](const httplib::Request&, httplib::Response& response) {
-    arrived.set_value();
+    std::call_once(arrivedOnce, [&] { arrived.set_value(); });
     server.holdUntilReleased();
     response.set_content("{}", "application/json");
   });
