@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "engine/routines/Routine.h"
 #include "engine/routines/detail/FrameClock.h"
@@ -121,6 +122,26 @@ void RoutineRunner::clear() {
     t->stopped = true;
     detachChain(*t);
   }
+}
+
+double RoutineRunner::nextDueIn() const {
+  using Kind = detail::RoutineWait::Kind;
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& task : tasks_) {
+    if (task->done || task->stopped) continue;
+    const auto& wait = task->wait;
+    const detail::FrameClock clock{task->time};
+    const double scale = task->time ? task->time->timeScale : Time::timeScale();
+    switch (wait.kind) {
+      case Kind::ScaledSeconds:
+        if (scale > 0) due = std::min(due, std::max(0.0, (wait.target - clock.time()) / scale));
+        break;
+      case Kind::RealSeconds: due = std::min(due, std::max(0.0, wait.target - clock.unscaledTime())); break;
+      case Kind::Done: break;
+      default: return 0.0;
+    }
+  }
+  return due;
 }
 
 std::size_t RoutineRunner::liveCount() const {

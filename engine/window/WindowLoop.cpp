@@ -1,0 +1,71 @@
+#include "engine/window/WindowLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/net/WebRequests.h"
+#include "engine/scene/World.h"
+#include "engine/window/SdlEvents.h"
+#include "engine/window/SdlWindow.h"
+
+namespace engine {
+
+WindowLoop::WindowLoop(World& world, SdlWindow& window, SdlEventPump& pump)
+    : world_(world), window_(window), pump_(pump) {
+  const char* stats = std::getenv("VELQUIZ_WINDOW_STATS");
+  stats_ = stats && *stats && std::string_view(stats) != "0";
+  window_.setPaced(false);
+  pump_.setExposedHandler([this] { window_.expose(); });
+}
+
+double WindowLoop::now() const {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void WindowLoop::frame() {
+  double t = now();
+  if (started_) {
+    // Never sooner than a frame after the last one; while idle, an event ends the wait then.
+    const double earliest = lastStart_ + kFrame;
+    const double due = busy_ ? earliest : lastStart_ + std::max(kFrame, idleWait_);
+    bool woken = false;
+    while (t < due && !world_.quitRequested()) {
+      if (woken && t >= earliest) break;
+      if (pump_.wait((woken ? earliest : due) - t) && !busy_) woken = true;
+      t = now();
+    }
+  }
+  started_ = true;
+  lastStart_ = t;
+  const auto draw = world_.drawVersion();
+  const auto scene = world_.sceneVersion();
+  const auto shown = window_.framesShown();
+  world_.tick();
+  ++framesRun_;
+  const double scheduled = world_.nextFrameIn();
+  busy_ = world_.drawVersion() != draw || world_.sceneVersion() != scene || window_.framesShown() != shown ||
+          WebRequests::pendingCount() > 0 || scheduled <= 0;
+  idleWait_ = std::min(scheduled, kIdleFrame);
+  if (stats_) report(t);
+}
+
+void WindowLoop::report(double at) {
+  if (!statsStarted_) {
+    statsStarted_ = true;
+    statsFrom_ = at;
+    return;
+  }
+  if (at - statsFrom_ < 1.0) return;
+  std::fprintf(stderr, "window: %.3f s: %lld frames run, %lld shown, %lld pixels drawn\n", at - statsFrom_, framesRun_,
+               window_.framesShown() - shownAtStats_, window_.pixelsDrawn() - pixelsAtStats_);
+  statsFrom_ = at;
+  framesRun_ = 0;
+  shownAtStats_ = window_.framesShown();
+  pixelsAtStats_ = window_.pixelsDrawn();
+}
+
+}  // namespace engine
