@@ -30,14 +30,24 @@ const std::vector<PixelRect>& FrameRedraw::update(const DrawList& frame) {
   bounds_.clear();
   bounds_.reserve(after.size());
   std::size_t i = 0, j = 0;
-  auto gone = [&] { addDamage(lastBounds_[i++]); };
+  // Unmatched commands are damage unless an opaque rectangle matched later in their frame
+  // covers them (a screen over the menu hides its turning glow).
+  changes_.clear();
+  covers_.clear();
+  auto gone = [&] {
+    changes_.push_back({lastBounds_[i], i, true});
+    ++i;
+  };
   auto added = [&] {
-    bounds_.push_back(rasterizer_.bounds(after[j++]));
-    addDamage(bounds_.back());
+    bounds_.push_back(rasterizer_.bounds(after[j]));
+    changes_.push_back({bounds_.back(), j, false});
+    ++j;
   };
   while (i < before.size() && j < after.size()) {
     if (before[i] == after[j]) {
       bounds_.push_back(lastBounds_[i]);
+      const PixelRect cover = SoftwareRasterizer::covers(after[j]);
+      if (!cover.empty()) covers_.push_back({cover, i, j});
       ++i, ++j;
       continue;
     }
@@ -59,6 +69,14 @@ const std::vector<PixelRect>& FrameRedraw::update(const DrawList& frame) {
   }
   while (i < before.size()) gone();
   while (j < after.size()) added();
+  const PixelRect screen{0, 0, pixels_.width, pixels_.height};
+  for (const auto& change : changes_) {
+    const PixelRect shown = change.bounds.intersect(screen);
+    const bool hidden = std::any_of(covers_.begin(), covers_.end(), [&](const Cover& c) {
+      return (change.before ? c.before : c.after) > change.at && c.rect.intersect(shown) == shown;
+    });
+    if (!hidden) addDamage(shown);
+  }
   for (const auto& rect : damage_) rasterizer_.draw(frame, pixels_, rect, bounds_);
   last_ = frame;
   lastBounds_.swap(bounds_);

@@ -12,8 +12,9 @@ namespace engine {
 
 // The pixels of the last frame drawn, brought up to each new frame by drawing only what it
 // changed. The two frames' commands are matched in order; a command without a match (new,
-// gone, changed or moved in the order) damages its box in the frame it is in, and only those
-// rectangles are drawn again from the new frame. Outside them every pixel is covered by the
+// gone, changed or moved in the order) damages its box in the frame it is in, unless a plain
+// opaque rectangle matched later in that frame covers the box, and only those rectangles are
+// drawn again from the new frame. Outside them every pixel is covered by the
 // same commands in the same order as before, so the result is that of a whole drawing. With
 // VELQUIZ_CHECK_FRAMES=1 every partial redraw is compared with a whole one, and a difference
 // aborts naming the first pixel.
@@ -42,6 +43,19 @@ class FrameRedraw {
   std::vector<PixelRect> lastBounds_;  // per command of `last_`
   std::vector<PixelRect> bounds_;
   std::vector<PixelRect> damage_;
+  // A command of one frame without a match: its box, where it stands, in which frame.
+  struct Change {
+    PixelRect bounds;
+    std::size_t at;
+    bool before;
+  };
+  // A matched command that hides what was drawn before it, and where it stands in each frame.
+  struct Cover {
+    PixelRect rect;
+    std::size_t before, after;
+  };
+  std::vector<Change> changes_;
+  std::vector<Cover> covers_;
   bool drawn_ = false;
   bool whole_ = false;
   bool checked_;

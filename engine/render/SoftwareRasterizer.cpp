@@ -179,6 +179,20 @@ PixelRect SoftwareRasterizer::bounds(const DrawCommand& command) {
   return out;
 }
 
+PixelRect SoftwareRasterizer::covers(const DrawCommand& command) {
+  const auto* s = std::get_if<ShapeCommand>(&command);
+  // What drawAxisAlignedRect draws at full coverage with an alpha of exactly 1: blend() then
+  // gives the colour's bytes, ignoring those below.
+  if (!s || s->style.kind != ShapeKind::Rect || s->style.borderWidth > 0 || s->fill.enabled ||
+      !s->toScreen.axisAligned() || !s->toScreen.inverse() || s->rect.width <= 0 || s->rect.height <= 0)
+    return {};
+  const bool gradient = s->style.gradient != GradientDirection::None;
+  if (s->color.a != 1.0f || s->style.from.a != 1.0f || (gradient && s->style.to.a != 1.0f)) return {};
+  const Rect box = s->toScreen.bounds(s->rect);
+  return {static_cast<int>(std::ceil(box.x)), static_cast<int>(std::ceil(box.y)),
+          static_cast<int>(std::floor(box.x + box.width)), static_cast<int>(std::floor(box.y + box.height))};
+}
+
 void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
   if (s.color.a <= 0.0f || s.rect.width <= 0 || s.rect.height <= 0) return;
   if (s.fill.enabled && s.fill.amount <= 0.0f) return;

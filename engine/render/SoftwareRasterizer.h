@@ -27,6 +27,9 @@ class SoftwareRasterizer {
   void draw(const DrawList& frame, PixelImage& target, PixelRect clip, const std::vector<PixelRect>& bounds);
   // The pixels a command can change (possibly more, never fewer), in screen pixels.
   PixelRect bounds(const DrawCommand& command);
+  // The pixels a command sets to its own colour whatever was below (possibly fewer, never
+  // more): the inside of an opaque plain rectangle; empty for anything else.
+  static PixelRect covers(const DrawCommand& command);
 
   Fonts& fonts() { return *fonts_; }
 

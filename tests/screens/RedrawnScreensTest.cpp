@@ -44,6 +44,12 @@ TEST_F(RedrawnScreensTest, PartialRedrawsMatchWholeDrawings) {
   expectWholeDrawing("game started", false);
   advance(1);
   expectWholeDrawing("question");
+  // The menu's glow turns on under the question's opaque backdrop: nothing to draw.
+  frames(1);
+  redraw.update(ui->buildFrame());
+  EXPECT_TRUE(redraw.update(ui->buildFrame()).empty());
+  frames(1);
+  EXPECT_TRUE(redraw.update(ui->buildFrame()).empty());
   climb();
   expectWholeDrawing("next question");
   click("GameCanvas/PanelGameplay/TopBar/LadderButton");

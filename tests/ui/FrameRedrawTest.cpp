@@ -121,6 +121,28 @@ INSTANTIATE_TEST_SUITE_P(
                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What changes under an opaque rectangle drawn later (a screen over the menu) shows nowhere.
+TEST(FrameRedraw, ChangesUnderAnOpaqueCoverAreNotDrawnAgain) {
+  engine::SoftwareRasterizer rasterizer;
+  engine::FrameRedraw redraw(rasterizer);
+  redraw.setChecked(false);
+  DrawList frame = scene();
+  frame.commands.push_back(shape({0, 0, 120, 80.5f}, {0.2f, 0.3f, 0.4f, 1}));
+  frame.revision = 1;
+  redraw.update(frame);
+  DrawList hidden = frame;
+  std::get<ShapeCommand>(hidden.commands[1]).toScreen.tx += 3;  // the first card, inside the cover
+  hidden.revision = 2;
+  EXPECT_TRUE(redraw.update(hidden).empty());
+  EXPECT_EQ(engine::FirstPixelDifference(redraw.pixels(), rasterizer.draw(hidden)), std::nullopt);
+  DrawList showing = hidden;
+  std::get<ShapeCommand>(showing.commands[3]).color.a = 0.9f;     // the ray, beside the cover
+  std::get<ShapeCommand>(showing.commands[2]).toScreen.ty += 20;  // the second card, out below it
+  showing.revision = 3;
+  EXPECT_EQ(redraw.update(showing).size(), 1u);  // the card and the ray overlap: one rectangle
+  EXPECT_EQ(engine::FirstPixelDifference(redraw.pixels(), rasterizer.draw(showing)), std::nullopt);
+}
+
 TEST(FrameRedraw, ARepeatedFrameDrawsNothingAndASizeChangeDrawsAll) {
   engine::SoftwareRasterizer rasterizer;
   engine::FrameRedraw redraw(rasterizer);
