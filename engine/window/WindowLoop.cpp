@@ -41,14 +41,12 @@ void WindowLoop::frame() {
   }
   started_ = true;
   lastStart_ = t;
-  const auto draw = world_.drawVersion();
-  const auto scene = world_.sceneVersion();
   const auto shown = window_.framesShown();
   world_.tick();
   ++framesRun_;
   const double scheduled = world_.nextFrameIn();
-  busy_ = world_.drawVersion() != draw || world_.sceneVersion() != scene || window_.framesShown() != shown ||
-          WebRequests::pendingCount() > 0 || scheduled <= 0;
+  // What moves out of sight (under an opaque screen) is not shown and does not keep the pace.
+  busy_ = window_.framesShown() != shown || WebRequests::pendingCount() > 0 || scheduled <= 0;
   idleWait_ = std::min(scheduled, kIdleFrame);
   if (stats_) report(t);
 }

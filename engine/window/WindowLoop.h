@@ -6,11 +6,12 @@ class SdlEventPump;
 class SdlWindow;
 class World;
 
-// The window's frames on the real clock. While something moves (the frame drew something new,
-// the scene changed, a request is in flight, a component asked for frames) frames follow each
-// other a 60th of a second apart. Once a frame changed nothing the loop sleeps in SDL's event
-// wait until the next frame anything is scheduled for (a routine's timed wait), an input or
-// window event, or at the latest kIdleFrame, for components that poll the time.
+// The window's frames on the real clock. While something moves (the window showed a changed
+// frame, a request is in flight, a component asked for frames, a routine waits for one) frames
+// follow each other a 60th of a second apart. Once a frame showed nothing new the loop sleeps
+// in SDL's event wait until the next frame anything is scheduled for (a routine's timed wait),
+// an input or window event, or at the latest kIdleFrame, for components that poll the time
+// and for changes out of sight.
 class WindowLoop {
  public:
   // The longest sleep between two frames while nothing is scheduled.
