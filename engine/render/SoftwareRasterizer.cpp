@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/RichText.h"
 #include "engine/render/TextLayout.h"
@@ -232,9 +233,35 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
   const bool boxed = st.kind == ShapeKind::Rect || st.kind == ShapeKind::RoundedRect || st.kind == ShapeKind::Ellipse ||
                      st.kind == ShapeKind::Ring;
   const float margin = 1.0f / ppu;
+  // A plain circle on an unturned map: each row is walked only across the disc, and its inside
+  // (where the edge is more than a pixel away, so coverage is exactly 1) skips the distance.
+  const bool circle = st.kind == ShapeKind::Ellipse && std::fabs(hx - hy) < 1e-4f && inv.b == 0.0f && inv.c == 0.0f;
+  const bool plainInside = circle && st.gradient == GradientDirection::None && st.borderWidth <= 0 && !s.fill.enabled;
+  const Color insideColor = st.from * s.color;
+  const float outer = hx + margin, inner = hx - 1.5f / ppu;
   for (int y = cy0; y < cy1; ++y) {
     int rowStart = x0, rowEnd = x1;
-    if (boxed) {
+    int insideFrom = 0, insideTo = 0;  // pixels of the row inside the disc
+    if (circle) {
+      const Vector2 at = inv.apply({0.5f, y + 0.5f});
+      const float py = at.y - center.y;
+      if (py * py > outer * outer) continue;
+      // Pixel x lies at at.x + x * inv.a in the circle's units.
+      auto columns = [&](float half, float& lo, float& hi) {
+        lo = (center.x - half - at.x) / inv.a;
+        hi = (center.x + half - at.x) / inv.a;
+        if (lo > hi) std::swap(lo, hi);
+      };
+      float lo, hi;
+      columns(std::sqrt(outer * outer - py * py), lo, hi);
+      rowStart = std::max(x0, static_cast<int>(std::floor(lo)) - 1);
+      rowEnd = std::min(x1, static_cast<int>(std::ceil(hi)) + 2);
+      if (plainInside && inner > 0 && py * py < inner * inner) {
+        columns(std::sqrt(inner * inner - py * py), lo, hi);
+        insideFrom = static_cast<int>(std::ceil(lo)) + 1;
+        insideTo = static_cast<int>(std::floor(hi)) - 1;
+      }
+    } else if (boxed) {
       const Vector2 at = inv.apply({0.5f, y + 0.5f});
       float lo = static_cast<float>(x0), hi = static_cast<float>(x1);
       auto within = [&](float start, float step, float half) {
@@ -259,6 +286,10 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
     for (int x = rowStart; x < from; ++x) local.x += inv.a, local.y += inv.b;
     std::uint8_t* dst = target.pixel(from, y);
     for (int x = from; x < to; ++x, local.x += inv.a, local.y += inv.b, dst += 4) {
+      if (x >= insideFrom && x < insideTo) {
+        blend(dst, insideColor.r, insideColor.g, insideColor.b, insideColor.a);
+        continue;
+      }
       const float px = local.x - center.x, py = local.y - center.y;
       float d;
       switch (st.kind) {
@@ -335,7 +366,18 @@ void SoftwareRasterizer::drawAxisAlignedRect(const ShapeCommand& s, const Rect& 
     const bool opaque = !perPixel && cy >= 1.0f && rowTint.a >= 1.0f;
     const std::uint8_t solid[4] = {toByte(rowTint.r * 255.0f), toByte(rowTint.g * 255.0f), toByte(rowTint.b * 255.0f),
                                    255};
+    // Columns wholly inside the rectangle: spanCoverage is exactly 1 there.
+    int fullFrom = cx1, fullTo = cx1;
+    if (opaque) {
+      fullFrom = std::clamp(static_cast<int>(std::ceil(shown.x)), cx0, cx1);
+      fullTo = std::clamp(static_cast<int>(std::floor(shown.x + shown.width)), fullFrom, cx1);
+    }
     for (int x = cx0; x < cx1; ++x, dst += 4) {
+      if (x == fullFrom && fullTo > fullFrom) {
+        for (; x < fullTo; ++x, dst += 4) std::memcpy(dst, solid, 4);
+        --x, dst -= 4;
+        continue;
+      }
       const float coverage = cy * spanCoverage(static_cast<float>(x), shown.x, shown.x + shown.width);
       if (coverage <= 0) continue;
       if (opaque && coverage >= 1.0f) {
