@@ -29,9 +29,10 @@ double WindowLoop::now() const {
 void WindowLoop::frame() {
   double t = now();
   if (started_) {
-    // Never sooner than a frame after the last one; while idle, an event ends the wait then.
-    const double earliest = lastStart_ + kFrame;
-    const double due = busy_ ? earliest : lastStart_ + std::max(kFrame, idleWait_);
+    // Never sooner than the next slot of a 60 Hz grid (a late frame does not push the ones
+    // after it back); while idle, an event ends the wait at that slot.
+    const double earliest = nextSlot_;
+    const double due = busy_ ? earliest : std::max(earliest, lastStart_ + idleWait_);
     bool woken = false;
     while (t < due && !world_.quitRequested()) {
       if (woken && t >= earliest) break;
@@ -41,6 +42,7 @@ void WindowLoop::frame() {
   }
   started_ = true;
   lastStart_ = t;
+  nextSlot_ = nextSlot_ + kFrame > t ? nextSlot_ + kFrame : t + kFrame;
   const auto shown = window_.framesShown();
   world_.tick();
   ++framesRun_;

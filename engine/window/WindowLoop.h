@@ -32,6 +32,7 @@ class WindowLoop {
   bool started_ = false;
   bool busy_ = true;
   double lastStart_ = 0;
+  double nextSlot_ = 0;
   double idleWait_ = 0;
   // VELQUIZ_WINDOW_STATS=1: a line a second on what the loop did.
   bool stats_ = false;
