@@ -239,6 +239,10 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
   const bool plainInside = circle && st.gradient == GradientDirection::None && st.borderWidth <= 0 && !s.fill.enabled;
   const Color insideColor = st.from * s.color;
   const float outer = hx + margin, inner = hx - 1.5f / ppu;
+  const float insideX = hx - 1.5f / ppu;
+  const float insideY = hy - std::max(st.kind == ShapeKind::RoundedRect ? radius : 0.0f, 1.5f / ppu);
+  const bool solidInside = (st.kind == ShapeKind::Rect || st.kind == ShapeKind::RoundedRect) && !s.fill.enabled &&
+                           st.borderWidth <= 0 && insideX > 0 && insideY > 0;
   for (int y = cy0; y < cy1; ++y) {
     int rowStart = x0, rowEnd = x1;
     int insideFrom = 0, insideTo = 0;  // pixels of the row inside the disc
@@ -279,6 +283,17 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
       if (lo > hi) continue;
       rowStart = std::max(x0, static_cast<int>(std::floor(lo)) - 1);
       rowEnd = std::min(x1, static_cast<int>(std::ceil(hi)) + 2);
+      // The part of the row well inside a rectangle's straight band (more than a pixel and a
+      // half from any edge, corners left out), where coverage is exactly 1.
+      if (solidInside) {
+        lo = static_cast<float>(x0), hi = static_cast<float>(x1);
+        within(at.x - center.x, inv.a, insideX);
+        within(at.y - center.y, inv.b, insideY);
+        if (lo <= hi) {
+          insideFrom = static_cast<int>(std::ceil(lo)) + 1;
+          insideTo = static_cast<int>(std::floor(hi)) - 1;
+        }
+      }
     }
     const int from = std::max(rowStart, cx0), to = std::min(rowEnd, cx1);
     if (from >= to) continue;
@@ -286,27 +301,31 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
     for (int x = rowStart; x < from; ++x) local.x += inv.a, local.y += inv.b;
     std::uint8_t* dst = target.pixel(from, y);
     for (int x = from; x < to; ++x, local.x += inv.a, local.y += inv.b, dst += 4) {
-      if (x >= insideFrom && x < insideTo) {
+      const bool inside = x >= insideFrom && x < insideTo;
+      if (inside && plainInside) {
         blend(dst, insideColor.r, insideColor.g, insideColor.b, insideColor.a);
         continue;
       }
       const float px = local.x - center.x, py = local.y - center.y;
-      float d;
-      switch (st.kind) {
-        case ShapeKind::Rect: d = boxDistance(px, py, hx, hy, 0); break;
-        case ShapeKind::RoundedRect: d = boxDistance(px, py, hx, hy, radius); break;
-        case ShapeKind::Ellipse: d = ellipseDistance(px, py, hx, hy); break;
-        case ShapeKind::Ring:
-          d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f;
-          break;
-        case ShapeKind::Triangle: d = triangleDistance(px, py, hx, hy); break;
-        case ShapeKind::Check: d = checkDistance(px, py, hx, hy, thickness); break;
-        default: d = 1e9f;
+      float d = 0.0f;
+      float coverage = 1.0f;
+      if (!inside) {
+        switch (st.kind) {
+          case ShapeKind::Rect: d = boxDistance(px, py, hx, hy, 0); break;
+          case ShapeKind::RoundedRect: d = boxDistance(px, py, hx, hy, radius); break;
+          case ShapeKind::Ellipse: d = ellipseDistance(px, py, hx, hy); break;
+          case ShapeKind::Ring:
+            d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f;
+            break;
+          case ShapeKind::Triangle: d = triangleDistance(px, py, hx, hy); break;
+          case ShapeKind::Check: d = checkDistance(px, py, hx, hy, thickness); break;
+          default: d = 1e9f;
+        }
+        coverage = clamp01(0.5f - d * ppu);
+        if (coverage <= 0.0f) continue;
+        coverage *= fillCoverage(s.fill, s.rect, local.x, local.y, ppu);
+        if (coverage <= 0.0f) continue;
       }
-      float coverage = clamp01(0.5f - d * ppu);
-      if (coverage <= 0.0f) continue;
-      coverage *= fillCoverage(s.fill, s.rect, local.x, local.y, ppu);
-      if (coverage <= 0.0f) continue;
       Color c = st.from;
       if (st.gradient == GradientDirection::Vertical) {
         c = Color::lerp(st.from, st.to, (s.rect.y + s.rect.height - local.y) / s.rect.height);
