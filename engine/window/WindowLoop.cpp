@@ -26,30 +26,36 @@ double WindowLoop::now() const {
   return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void FramePace::begin(double now) {
+  nextSlot_ = started_ && nextSlot_ + kFrame > now ? nextSlot_ + kFrame : now + kFrame;
+  lastStart_ = now;
+  started_ = true;
+}
+
+void FramePace::end(bool moving, double scheduled) {
+  busy_ = moving || scheduled <= 0;
+  idleWait_ = std::min(scheduled, kIdleFrame);
+}
+
+double FramePace::due(bool woken) const {
+  if (!started_) return 0;
+  if (busy_ || woken) return nextSlot_;
+  return std::max(nextSlot_, lastStart_ + idleWait_);
+}
+
 void WindowLoop::frame() {
   double t = now();
-  if (started_) {
-    // Never sooner than the next slot of a 60 Hz grid (a late frame does not push the ones
-    // after it back); while idle, an event ends the wait at that slot.
-    const double earliest = nextSlot_;
-    const double due = busy_ ? earliest : std::max(earliest, lastStart_ + idleWait_);
-    bool woken = false;
-    while (t < due && !world_.quitRequested()) {
-      if (woken && t >= earliest) break;
-      if (pump_.wait((woken ? earliest : due) - t) && !busy_) woken = true;
-      t = now();
-    }
+  bool woken = false;
+  while (t < pace_.due(woken) && !world_.quitRequested()) {
+    if (pump_.wait(pace_.due(woken) - t) && pace_.idle()) woken = true;
+    t = now();
   }
-  started_ = true;
-  lastStart_ = t;
-  nextSlot_ = nextSlot_ + kFrame > t ? nextSlot_ + kFrame : t + kFrame;
+  pace_.begin(t);
   const auto shown = window_.framesShown();
   world_.tick();
   ++framesRun_;
-  const double scheduled = world_.nextFrameIn();
   // What moves out of sight (under an opaque screen) is not shown and does not keep the pace.
-  busy_ = window_.framesShown() != shown || WebRequests::pendingCount() > 0 || scheduled <= 0;
-  idleWait_ = std::min(scheduled, kIdleFrame);
+  pace_.end(window_.framesShown() != shown || WebRequests::pendingCount() > 0, world_.nextFrameIn());
   if (stats_) report(t);
 }
 
