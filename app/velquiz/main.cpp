@@ -28,6 +28,7 @@
 #include "engine/ui/UiScript.h"
 #include "engine/window/SdlEvents.h"
 #include "engine/window/SdlWindow.h"
+#include "engine/window/WindowLoop.h"
 
 namespace {
 
@@ -165,8 +166,12 @@ int runWindow(const velquiz_app::CommandLine& options) {
   const bool simulated = options.script || options.autoplay;
   auto ads = velquiz_app::SetUpAds(options, simulated, simulated ? &world.clock() : nullptr);
   if (!ads || !loadScene(world, options.scene)) return kCannotStart;
+  if (simulated)
+    return runScene(
+        options, world, ui, [&] { world.tick(); }, false);
+  engine::WindowLoop loop(world, *window, pump);
   return runScene(
-      options, world, ui, [&] { world.tick(); }, !options.script && !options.autoplay);
+      options, world, ui, [&] { loop.frame(); }, true);
 }
 
 }  // namespace

@@ -20,12 +20,6 @@ int hexDigit(char ch) {
 
 }  // namespace
 
-Color Color::lerp(const Color& from, const Color& to, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-          from.a + (to.a - from.a) * t};
-}
-
 std::optional<Color> Color::parse(std::string_view text) {
   static const std::pair<std::string_view, Color> names[] = {{"white", white()},
                                                              {"black", black()},

@@ -31,7 +31,12 @@ struct Color {
   constexpr bool operator==(const Color&) const = default;
   constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
 
-  static Color lerp(const Color& from, const Color& to, float t);
+  // Inline: the rasterizer calls it per pixel of a gradient.
+  static Color lerp(const Color& from, const Color& to, float t) {
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+            from.a + (to.a - from.a) * t};
+  }
   // "#RGB", "#RRGGBB", "#RRGGBBAA" (the '#' optional) or a few names ("white", "black", "red",
   // "green", "blue", "yellow", "gray", "clear").
   static std::optional<Color> parse(std::string_view text);

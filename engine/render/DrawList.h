@@ -96,4 +96,8 @@ struct DrawList {
   }
 };
 
+// VELQUIZ_CHECK_FRAMES=1 in the environment: every kept or partly redrawn frame is compared
+// with one made whole, and a difference aborts (the test suite runs so).
+bool FrameChecksRequested();
+
 }  // namespace engine

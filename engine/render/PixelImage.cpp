@@ -54,10 +54,16 @@ Color PixelImage::colorAt(int x, int y) const {
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void PixelImage::fill(const Color& color) {
+void PixelImage::fill(const Color& color) { fill(color, 0, 0, width, height); }
+
+void PixelImage::fill(const Color& color, int x0, int y0, int x1, int y1) {
   auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   const std::uint8_t px[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) std::copy(px, px + 4, rgba.begin() + static_cast<long>(i));
+  if (x0 >= x1) return;
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* row = pixel(x0, y);
+    for (int x = x0; x < x1; ++x, row += 4) std::copy(px, px + 4, row);
+  }
 }
 
 bool PixelImage::savePng(const std::filesystem::path& path) const {

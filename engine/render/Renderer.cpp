@@ -1,6 +1,17 @@
 #include "engine/render/Renderer.h"
 
+#include <cstdlib>
+#include <string_view>
+
 namespace engine {
+
+bool FrameChecksRequested() {
+  static const bool on = [] {
+    const char* value = std::getenv("VELQUIZ_CHECK_FRAMES");
+    return value && std::string_view(value) == "1";
+  }();
+  return on;
+}
 
 std::optional<PixelImage> Renderer::rasterize(const DrawList&) { return std::nullopt; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/RichText.h"
 #include "engine/render/TextLayout.h"
@@ -136,14 +137,61 @@ PixelImage SoftwareRasterizer::draw(const DrawList& frame) {
 
 void SoftwareRasterizer::draw(const DrawList& frame, PixelImage& target) {
   if (target.width != frame.width || target.height != frame.height) target = PixelImage(frame.width, frame.height);
+  clip_ = {0, 0, target.width, target.height};
   target.fill(frame.background.withAlpha(1.0f));
-  for (const auto& command : frame.commands) {
-    if (const auto* shape = std::get_if<ShapeCommand>(&command)) {
-      drawShape(*shape, target);
-    } else if (const auto* text = std::get_if<TextCommand>(&command)) {
-      drawText(*text, target);
-    }
+  for (const auto& command : frame.commands) drawCommand(command, target);
+}
+
+void SoftwareRasterizer::draw(const DrawList& frame, PixelImage& target, PixelRect clip,
+                              const std::vector<PixelRect>& bounds) {
+  clip_ = clip.intersect({0, 0, target.width, target.height});
+  if (clip_.empty()) return;
+  target.fill(frame.background.withAlpha(1.0f), clip_.x0, clip_.y0, clip_.x1, clip_.y1);
+  for (std::size_t i = 0; i < frame.commands.size(); ++i)
+    if (i >= bounds.size() || bounds[i].intersects(clip_)) drawCommand(frame.commands[i], target);
+}
+
+void SoftwareRasterizer::drawCommand(const DrawCommand& command, PixelImage& target) {
+  if (const auto* shape = std::get_if<ShapeCommand>(&command)) {
+    drawShape(*shape, target);
+  } else if (const auto* text = std::get_if<TextCommand>(&command)) {
+    drawText(*text, target);
   }
+}
+
+PixelRect SoftwareRasterizer::bounds(const DrawCommand& command) {
+  // What each draw below can touch, a pixel wider on each side than its loops run.
+  auto around = [](const Rect& box) {
+    return PixelRect{static_cast<int>(std::floor(box.x)) - 1, static_cast<int>(std::floor(box.y)) - 1,
+                     static_cast<int>(std::ceil(box.x + box.width)) + 1,
+                     static_cast<int>(std::ceil(box.y + box.height)) + 1};
+  };
+  if (const auto* shape = std::get_if<ShapeCommand>(&command)) return around(shape->toScreen.bounds(shape->rect));
+  const auto& text = std::get<TextCommand>(command);
+  auto laid = layText(text);
+  if (!laid) return {};
+  PixelRect out;
+  for (const auto& piece : laid->block.pieces) {
+    const GlyphBitmap& bmp = fonts_->render(piece.text, piece.bold, piece.italic, piece.pixelSize);
+    if (bmp.width == 0) continue;
+    out = out.unite(around(
+        laid->toScreen.bounds({piece.x, piece.y, static_cast<float>(bmp.width), static_cast<float>(bmp.height)})));
+  }
+  return out;
+}
+
+PixelRect SoftwareRasterizer::covers(const DrawCommand& command) {
+  const auto* s = std::get_if<ShapeCommand>(&command);
+  // What drawAxisAlignedRect draws at full coverage with an alpha of exactly 1: blend() then
+  // gives the colour's bytes, ignoring those below.
+  if (!s || s->style.kind != ShapeKind::Rect || s->style.borderWidth > 0 || s->fill.enabled ||
+      !s->toScreen.axisAligned() || !s->toScreen.inverse() || s->rect.width <= 0 || s->rect.height <= 0)
+    return {};
+  const bool gradient = s->style.gradient != GradientDirection::None;
+  if (s->color.a != 1.0f || s->style.from.a != 1.0f || (gradient && s->style.to.a != 1.0f)) return {};
+  const Rect box = s->toScreen.bounds(s->rect);
+  return {static_cast<int>(std::ceil(box.x)), static_cast<int>(std::ceil(box.y)),
+          static_cast<int>(std::floor(box.x + box.width)), static_cast<int>(std::floor(box.y + box.height))};
 }
 
 void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
@@ -157,6 +205,11 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
   const int x1 = std::min(target.width, static_cast<int>(std::ceil(box.x + box.width)) + 1);
   const int y1 = std::min(target.height, static_cast<int>(std::ceil(box.y + box.height)) + 1);
   if (x0 >= x1 || y0 >= y1) return;
+  // The clipped part of the box; points still step from the box's left edge, so that a pixel
+  // gets the same value whatever the clip.
+  const int cx0 = std::max(x0, clip_.x0), cx1 = std::min(x1, clip_.x1);
+  const int cy0 = std::max(y0, clip_.y0), cy1 = std::min(y1, clip_.y1);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
 
   const float ppu = std::max(1e-4f, s.toScreen.scaleFactor());
   const ShapeStyle& st0 = s.style;
@@ -174,27 +227,105 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
   const float radius = std::clamp(st.cornerRadius, 0.0f, std::min(hx, hy));
   const Affine2& inv = *inverse;
 
-  for (int y = y0; y < y1; ++y) {
-    Vector2 local = inv.apply({x0 + 0.5f, y + 0.5f});
-    std::uint8_t* dst = target.pixel(x0, y);
-    for (int x = x0; x < x1; ++x, local.x += inv.a, local.y += inv.b, dst += 4) {
-      const float px = local.x - center.x, py = local.y - center.y;
-      float d;
-      switch (st.kind) {
-        case ShapeKind::Rect: d = boxDistance(px, py, hx, hy, 0); break;
-        case ShapeKind::RoundedRect: d = boxDistance(px, py, hx, hy, radius); break;
-        case ShapeKind::Ellipse: d = ellipseDistance(px, py, hx, hy); break;
-        case ShapeKind::Ring:
-          d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f;
-          break;
-        case ShapeKind::Triangle: d = triangleDistance(px, py, hx, hy); break;
-        case ShapeKind::Check: d = checkDistance(px, py, hx, hy, thickness); break;
-        default: d = 1e9f;
+  // Shapes inside their box (not the check, whose stroke may stand out) are walked only along
+  // the part of each row that comes within a pixel or two of the box: a turned ray's box is
+  // mostly empty. Where a row starts depends on the shape alone, not on the clip.
+  const bool boxed = st.kind == ShapeKind::Rect || st.kind == ShapeKind::RoundedRect || st.kind == ShapeKind::Ellipse ||
+                     st.kind == ShapeKind::Ring;
+  const float margin = 1.0f / ppu;
+  // A plain circle on an unturned map: each row is walked only across the disc, and its inside
+  // (where the edge is more than a pixel away, so coverage is exactly 1) skips the distance.
+  const bool circle = st.kind == ShapeKind::Ellipse && std::fabs(hx - hy) < 1e-4f && inv.b == 0.0f && inv.c == 0.0f;
+  const bool plainInside = circle && st.gradient == GradientDirection::None && st.borderWidth <= 0 && !s.fill.enabled;
+  const Color insideColor = st.from * s.color;
+  const float outer = hx + margin, inner = hx - 1.5f / ppu;
+  const float insideX = hx - 1.5f / ppu;
+  const float insideY = hy - std::max(st.kind == ShapeKind::RoundedRect ? radius : 0.0f, 1.5f / ppu);
+  const bool solidInside = (st.kind == ShapeKind::Rect || st.kind == ShapeKind::RoundedRect) && !s.fill.enabled &&
+                           st.borderWidth <= 0 && insideX > 0 && insideY > 0;
+  for (int y = cy0; y < cy1; ++y) {
+    int rowStart = x0, rowEnd = x1;
+    int insideFrom = 0, insideTo = 0;  // pixels of the row inside the disc
+    if (circle) {
+      const Vector2 at = inv.apply({0.5f, y + 0.5f});
+      const float py = at.y - center.y;
+      if (py * py > outer * outer) continue;
+      // Pixel x lies at at.x + x * inv.a in the circle's units.
+      auto columns = [&](float half, float& lo, float& hi) {
+        lo = (center.x - half - at.x) / inv.a;
+        hi = (center.x + half - at.x) / inv.a;
+        if (lo > hi) std::swap(lo, hi);
+      };
+      float lo, hi;
+      columns(std::sqrt(outer * outer - py * py), lo, hi);
+      rowStart = std::max(x0, static_cast<int>(std::floor(lo)) - 1);
+      rowEnd = std::min(x1, static_cast<int>(std::ceil(hi)) + 2);
+      if (plainInside && inner > 0 && py * py < inner * inner) {
+        columns(std::sqrt(inner * inner - py * py), lo, hi);
+        insideFrom = static_cast<int>(std::ceil(lo)) + 1;
+        insideTo = static_cast<int>(std::floor(hi)) - 1;
       }
-      float coverage = clamp01(0.5f - d * ppu);
-      if (coverage <= 0.0f) continue;
-      coverage *= fillCoverage(s.fill, s.rect, local.x, local.y, ppu);
-      if (coverage <= 0.0f) continue;
+    } else if (boxed) {
+      const Vector2 at = inv.apply({0.5f, y + 0.5f});
+      float lo = static_cast<float>(x0), hi = static_cast<float>(x1);
+      auto within = [&](float start, float step, float half) {
+        if (std::fabs(step) < 1e-12f) {
+          if (std::fabs(start) > half) hi = lo - 1;
+          return;
+        }
+        float a = (-half - start) / step, b = (half - start) / step;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+      };
+      within(at.x - center.x, inv.a, hx + margin);
+      within(at.y - center.y, inv.b, hy + margin);
+      if (lo > hi) continue;
+      rowStart = std::max(x0, static_cast<int>(std::floor(lo)) - 1);
+      rowEnd = std::min(x1, static_cast<int>(std::ceil(hi)) + 2);
+      // The part of the row well inside a rectangle's straight band (more than a pixel and a
+      // half from any edge, corners left out), where coverage is exactly 1.
+      if (solidInside) {
+        lo = static_cast<float>(x0), hi = static_cast<float>(x1);
+        within(at.x - center.x, inv.a, insideX);
+        within(at.y - center.y, inv.b, insideY);
+        if (lo <= hi) {
+          insideFrom = static_cast<int>(std::ceil(lo)) + 1;
+          insideTo = static_cast<int>(std::floor(hi)) - 1;
+        }
+      }
+    }
+    const int from = std::max(rowStart, cx0), to = std::min(rowEnd, cx1);
+    if (from >= to) continue;
+    Vector2 local = inv.apply({rowStart + 0.5f, y + 0.5f});
+    for (int x = rowStart; x < from; ++x) local.x += inv.a, local.y += inv.b;
+    std::uint8_t* dst = target.pixel(from, y);
+    for (int x = from; x < to; ++x, local.x += inv.a, local.y += inv.b, dst += 4) {
+      const bool inside = x >= insideFrom && x < insideTo;
+      if (inside && plainInside) {
+        blend(dst, insideColor.r, insideColor.g, insideColor.b, insideColor.a);
+        continue;
+      }
+      const float px = local.x - center.x, py = local.y - center.y;
+      float d = 0.0f;
+      float coverage = 1.0f;
+      if (!inside) {
+        switch (st.kind) {
+          case ShapeKind::Rect: d = boxDistance(px, py, hx, hy, 0); break;
+          case ShapeKind::RoundedRect: d = boxDistance(px, py, hx, hy, radius); break;
+          case ShapeKind::Ellipse: d = ellipseDistance(px, py, hx, hy); break;
+          case ShapeKind::Ring:
+            d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f;
+            break;
+          case ShapeKind::Triangle: d = triangleDistance(px, py, hx, hy); break;
+          case ShapeKind::Check: d = checkDistance(px, py, hx, hy, thickness); break;
+          default: d = 1e9f;
+        }
+        coverage = clamp01(0.5f - d * ppu);
+        if (coverage <= 0.0f) continue;
+        coverage *= fillCoverage(s.fill, s.rect, local.x, local.y, ppu);
+        if (coverage <= 0.0f) continue;
+      }
       Color c = st.from;
       if (st.gradient == GradientDirection::Vertical) {
         c = Color::lerp(st.from, st.to, (s.rect.y + s.rect.height - local.y) / s.rect.height);
@@ -229,6 +360,9 @@ void SoftwareRasterizer::drawAxisAlignedRect(const ShapeCommand& s, const Rect& 
   const int x1 = std::min(target.width, static_cast<int>(std::ceil(shown.x + shown.width)));
   const int y1 = std::min(target.height, static_cast<int>(std::ceil(shown.y + shown.height)));
   if (x0 >= x1 || y0 >= y1) return;
+  const int cx0 = std::max(x0, clip_.x0), cx1 = std::min(x1, clip_.x1);
+  const int cy0 = std::max(y0, clip_.y0), cy1 = std::min(y1, clip_.y1);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
   const ShapeStyle& st = s.style;
   const auto inverse = s.toScreen.inverse();
   if (!inverse) return;
@@ -238,38 +372,64 @@ void SoftwareRasterizer::drawAxisAlignedRect(const ShapeCommand& s, const Rect& 
     if (st.gradient == GradientDirection::Vertical) return (s.rect.y + s.rect.height - p.y) / s.rect.height;
     return (p.x - s.rect.x) / s.rect.width;
   };
-  for (int y = y0; y < y1; ++y) {
+  for (int y = cy0; y < cy1; ++y) {
     const float cy = spanCoverage(static_cast<float>(y), shown.y, shown.y + shown.height);
     if (cy <= 0) continue;
     Color rowColor = st.from;
     if (st.gradient == GradientDirection::Vertical)
       rowColor = Color::lerp(st.from, st.to, gradientAt(x0 + 0.5f, y + 0.5f));
-    std::uint8_t* dst = target.pixel(x0, y);
-    for (int x = x0; x < x1; ++x, dst += 4) {
+    std::uint8_t* dst = target.pixel(cx0, y);
+    const bool perPixel = st.gradient == GradientDirection::Horizontal;
+    const Color rowTint = rowColor * s.color;
+    // An opaque colour over a whole pixel replaces it: the bytes blend() would give.
+    const bool opaque = !perPixel && cy >= 1.0f && rowTint.a >= 1.0f;
+    const std::uint8_t solid[4] = {toByte(rowTint.r * 255.0f), toByte(rowTint.g * 255.0f), toByte(rowTint.b * 255.0f),
+                                   255};
+    // Columns wholly inside the rectangle: spanCoverage is exactly 1 there.
+    int fullFrom = cx1, fullTo = cx1;
+    if (opaque) {
+      fullFrom = std::clamp(static_cast<int>(std::ceil(shown.x)), cx0, cx1);
+      fullTo = std::clamp(static_cast<int>(std::floor(shown.x + shown.width)), fullFrom, cx1);
+    }
+    for (int x = cx0; x < cx1; ++x, dst += 4) {
+      if (x == fullFrom && fullTo > fullFrom) {
+        for (; x < fullTo; ++x, dst += 4) std::memcpy(dst, solid, 4);
+        --x, dst -= 4;
+        continue;
+      }
       const float coverage = cy * spanCoverage(static_cast<float>(x), shown.x, shown.x + shown.width);
       if (coverage <= 0) continue;
-      Color c = rowColor;
-      if (st.gradient == GradientDirection::Horizontal) c = Color::lerp(st.from, st.to, gradientAt(x + 0.5f, y + 0.5f));
-      c = c * s.color;
+      if (opaque && coverage >= 1.0f) {
+        std::copy(solid, solid + 4, dst);
+        continue;
+      }
+      Color c = rowTint;
+      if (perPixel) c = Color::lerp(st.from, st.to, gradientAt(x + 0.5f, y + 0.5f)) * s.color;
       blend(dst, c.r, c.g, c.b, c.a * coverage);
     }
   }
 }
 
-void SoftwareRasterizer::drawText(const TextCommand& t, PixelImage& target) {
-  if (t.text.empty() || t.color.a <= 0.0f || !fonts_->available()) return;
+std::optional<SoftwareRasterizer::LaidText> SoftwareRasterizer::layText(const TextCommand& t) {
+  if (t.text.empty() || t.color.a <= 0.0f || !fonts_->available()) return std::nullopt;
   const float ppu = std::max(1e-4f, t.toScreen.scaleFactor());
   const float pixelSize = t.fontSize * ppu;
-  if (pixelSize < 1.0f) return;
+  if (pixelSize < 1.0f) return std::nullopt;
   const auto runs = t.rich ? ParseRichText(t.text, t.fontSize, t.fontStyle) : PlainTextRuns(t.text, t.fontStyle);
   TextMeasure measure{[this](const std::string& s, bool b, bool i, int size) { return fonts_->measure(s, b, i, size); },
                       [this](bool b, bool i, int size) { return fonts_->metrics(b, i, size).ascent; },
                       [this](bool b, bool i, int size) { return fonts_->metrics(b, i, size).lineSkip; }};
-  const TextBlock block = LayoutText(runs, t, pixelSize, t.rect.width * ppu, t.rect.height * ppu, measure);
-
   // Text pixels (y down from the box's top-left) -> local units -> screen.
   const Affine2 toLocal{1.0f / ppu, 0, 0, -1.0f / ppu, t.rect.x, t.rect.y + t.rect.height};
-  const Affine2 m = t.toScreen * toLocal;
+  return LaidText{LayoutText(runs, t, pixelSize, t.rect.width * ppu, t.rect.height * ppu, measure),
+                  t.toScreen * toLocal};
+}
+
+void SoftwareRasterizer::drawText(const TextCommand& t, PixelImage& target) {
+  const auto laid = layText(t);
+  if (!laid) return;
+  const TextBlock& block = laid->block;
+  const Affine2& m = laid->toScreen;
   const bool direct = m.axisAligned() && std::fabs(m.a - 1.0f) < 1e-3f && std::fabs(m.d - 1.0f) < 1e-3f;
   const auto inverse = m.inverse();
   if (!inverse) return;
@@ -284,10 +444,10 @@ void SoftwareRasterizer::drawText(const TextCommand& t, PixelImage& target) {
       const int oy = static_cast<int>(std::lround(origin.y));
       for (int by = 0; by < bmp.height; ++by) {
         const int sy = oy + by;
-        if (sy < 0 || sy >= target.height) continue;
+        if (sy < clip_.y0 || sy >= clip_.y1) continue;
         for (int bx = 0; bx < bmp.width; ++bx) {
           const int sx = ox + bx;
-          if (sx < 0 || sx >= target.width) continue;
+          if (sx < clip_.x0 || sx >= clip_.x1) continue;
           const std::uint8_t cov = bmp.coverage[static_cast<std::size_t>(by) * bmp.width + bx];
           if (cov) blend(target.pixel(sx, sy), c.r, c.g, c.b, c.a * (cov / 255.0f));
         }
@@ -297,10 +457,10 @@ void SoftwareRasterizer::drawText(const TextCommand& t, PixelImage& target) {
     // Rotated or scaled: sample the piece's picture bilinearly under each covered pixel.
     const Rect pieceRect{piece.x, piece.y, static_cast<float>(bmp.width), static_cast<float>(bmp.height)};
     const Rect box = m.bounds(pieceRect);
-    const int x0 = std::max(0, static_cast<int>(std::floor(box.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(box.y)));
-    const int x1 = std::min(target.width, static_cast<int>(std::ceil(box.x + box.width)));
-    const int y1 = std::min(target.height, static_cast<int>(std::ceil(box.y + box.height)));
+    const int x0 = std::max(clip_.x0, static_cast<int>(std::floor(box.x)));
+    const int y0 = std::max(clip_.y0, static_cast<int>(std::floor(box.y)));
+    const int x1 = std::min(clip_.x1, static_cast<int>(std::ceil(box.x + box.width)));
+    const int y1 = std::min(clip_.y1, static_cast<int>(std::ceil(box.y + box.height)));
     auto sample = [&](int bx, int by) -> float {
       if (bx < 0 || by < 0 || bx >= bmp.width || by >= bmp.height) return 0.0f;
       return bmp.coverage[static_cast<std::size_t>(by) * bmp.width + bx] / 255.0f;

@@ -3,9 +3,8 @@
 namespace engine {
 
 void SoftwareRenderer::present(const DrawList& frame) {
-  // Most frames repeat the last one: comparing costs less than copying (no allocation).
-  if (!hasFrame_ || !frame.sameAs(last_)) last_ = frame;
-  hasFrame_ = true;
+  last_ = &frame;
+  revision_ = frame.revision;
   ++frames_;
 }
 

@@ -127,6 +127,9 @@ class RoutineRunner {
   // Drops every routine (world teardown).
   void clear();
   std::size_t liveCount() const;
+  // Real seconds until some routine may go on: 0 when one waits for a frame or a condition,
+  // infinity when none waits for anything.
+  double nextDueIn() const;
 
  private:
   struct Queues;

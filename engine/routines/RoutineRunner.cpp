@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -313,6 +314,28 @@ void RoutineRunner::clear() {
     t->hostSlot = kNoSlot;
     detachChain(*t);
   }
+}
+
+double RoutineRunner::nextDueIn() const {
+  const auto& q = *queues_;
+  // A routine that looks every frame (next frame, until, while) is due in the next one.
+  for (const auto& entry : q.everyFrame)
+    if (const auto task = entry.task.lock(); task && Queues::current(entry, *task)) return 0.0;
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& timed : q.scaled) {
+    const auto task = timed.entry.task.lock();
+    if (!task || !Queues::current(timed.entry, *task)) continue;
+    const detail::FrameClock clock{task->time};
+    const double scale = task->time ? task->time->timeScale : Time::timeScale();
+    if (scale > 0) due = std::min(due, std::max(0.0, (timed.target - clock.time()) / scale));
+  }
+  for (const auto& timed : q.real) {
+    const auto task = timed.entry.task.lock();
+    if (!task || !Queues::current(timed.entry, *task)) continue;
+    const detail::FrameClock clock{task->time};
+    due = std::min(due, std::max(0.0, timed.target - clock.unscaledTime()));
+  }
+  return due;
 }
 
 std::size_t RoutineRunner::liveCount() const {

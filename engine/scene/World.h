@@ -105,6 +105,13 @@ class World {
   Clock& clock() { return *clock_; }
   RoutineRunner& routines() { return routines_; }
   void addFrameHook(FramePhase phase, std::function<void()> hook);
+  // For a loop that sleeps while nothing moves (the window): real seconds until the next frame
+  // something is scheduled for. 0 when a component asked for the next frame, one waits to
+  // start, a message was posted or a routine waits for a frame or a condition; else a routine's
+  // timed wait; infinity when only input can change anything.
+  double nextFrameIn();
+  // Asks for the next frame as soon as it is due (a playing animation).
+  void requestFrame() { frameRequestedAt_ = time_.frameCount; }
   // Change counts for what reads the scene each frame: the structure (objects made, moved,
   // (de)activated, destroyed) and anything drawn (see GameObject::markDrawChanged).
   unsigned long long sceneVersion() const { return sceneVersion_; }
@@ -198,6 +205,7 @@ class World {
   mutable std::unordered_map<const void*, TypeQuery> typeQueries_;
   // Components awoken but not yet started: the start pass looks only while there are any.
   int unstarted_ = 0;
+  int frameRequestedAt_ = -1;
   std::mutex postedMutex_;
   struct PostedMessage {
     std::string objectName, operation, argument;

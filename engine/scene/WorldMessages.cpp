@@ -23,6 +23,15 @@ void World::PostMessage(std::string objectName, std::string operation, std::stri
   posted_.push_back({std::move(objectName), std::move(operation), std::move(argument)});
 }
 
+double World::nextFrameIn() {
+  if (frameRequestedAt_ == time_.frameCount || unstarted_ > 0) return 0.0;
+  {
+    std::lock_guard lock(postedMutex_);
+    if (!posted_.empty()) return 0.0;
+  }
+  return routines_.nextDueIn();
+}
+
 void World::deliverPostedMessages() {
   std::vector<PostedMessage> messages;
   {

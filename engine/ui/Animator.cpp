@@ -9,6 +9,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/time/Time.h"
 
 ENGINE_REGISTER_COMPONENT(engine::Animator, "Animator")
@@ -114,6 +115,8 @@ void Animator::Update() {
     playing_ = false;
     return;
   }
+  // A clip may hold a value for a while; the frames go on all the same until it ends.
+  if (auto* world = World::currentOrNull()) world->requestFrame();
   const float dt = updateMode_ == UpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
   time_ += static_cast<double>(dt) * speed_;
   const float d = clip->duration();

@@ -66,14 +66,6 @@ unsigned rolesOf(const GameObject& go) {
   return roles;
 }
 
-bool checkFramesRequested() {
-  static const bool on = [] {
-    const char* value = std::getenv("VELQUIZ_CHECK_FRAMES");
-    return value && std::string_view(value) == "1";
-  }();
-  return on;
-}
-
 // Revisions are unique across builders, so that a renderer comparing them never mistakes
 // one builder's frame for another's.
 std::uint64_t nextRevision() {
@@ -103,7 +95,7 @@ bool underCanvas(const GameObject& object) {
 
 }  // namespace
 
-FrameBuilder::FrameBuilder() : checked_(checkFramesRequested()) {}
+FrameBuilder::FrameBuilder() : checked_(FrameChecksRequested()) {}
 FrameBuilder::~FrameBuilder() = default;
 
 void FrameBuilder::build(World& world, ScreenSize size, DrawList& frame) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/input/InputQueue.h"
 #include "engine/scene/World.h"
 
@@ -40,6 +42,14 @@ void SdlEventPump::pump() {
   while (SDL_PollEvent(&event)) handle(event);
 }
 
+bool SdlEventPump::wait(double seconds) {
+  SDL_Event event;
+  const int ms = seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0));
+  if (SDL_WaitEventTimeout(&event, ms) == 0) return false;
+  handle(event);
+  return true;
+}
+
 void SdlEventPump::handle(const SDL_Event& event) {
   using Type = InputEvent::Type;
   switch (event.type) {
@@ -56,6 +66,10 @@ void SdlEventPump::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED: signals_.restored(); break;
         case SDL_WINDOWEVENT_CLOSE: world_.requestQuit(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (exposed_) exposed_();
+          break;
         default: break;
       }
       break;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -15,6 +16,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, ScreenSize 
     error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
     return nullptr;
   }
+  // The window's surface as the display system's own shared image: without the hint SDL backs
+  // it with a GPU renderer (llvmpipe's threads on machines without one) that draws it whole.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -33,18 +37,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, ScreenSize 
     error = SDL_GetError();
     return nullptr;
   }
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer_) {
-    error = SDL_GetError();
-    return nullptr;
-  }
   return w;
 }
 
+SdlWindow::SdlWindow() : redraw_(rasterizer_) {}
+
 SdlWindow::~SdlWindow() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // SDL keeps global state (hints, the event queue) until SDL_Quit; release it when nothing
@@ -54,7 +52,7 @@ SdlWindow::~SdlWindow() {
 
 ScreenSize SdlWindow::size() const {
   int w = 0, h = 0;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
   if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
   return {std::max(1, w), std::max(1, h)};
 }
@@ -67,22 +65,35 @@ std::optional<float> SdlWindow::displayDpi() const {
 }
 
 void SdlWindow::present(const DrawList& frame) {
-  if (!drawn_ || !frame.sameAs(last_)) {
-    rasterizer_.draw(frame, pixels_);
-    last_ = frame;
-    drawn_ = true;
-    if (!texture_ || textureWidth_ != pixels_.width || textureHeight_ != pixels_.height) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pixels_.width,
-                                   pixels_.height);
-      textureWidth_ = pixels_.width;
-      textureHeight_ = pixels_.height;
-    }
-    if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels_.rgba.data(), pixels_.width * 4);
+  const auto& damage = redraw_.update(frame);
+  if (damage.empty() && !exposed_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const PixelImage& pixels = redraw_.pixels();
+  const PixelRect all = PixelRect{0, 0, pixels.width, pixels.height}.intersect({0, 0, surface->w, surface->h});
+  // Only the changed rectangles are converted to the window's format and sent to the display.
+  rects_.clear();
+  auto send = [&](PixelRect r) {
+    r = r.intersect(all);
+    if (r.empty()) return;
+    auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y0) * surface->pitch +
+               static_cast<std::ptrdiff_t>(r.x0) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(r.x1 - r.x0, r.y1 - r.y0, SDL_PIXELFORMAT_RGBA32, pixels.pixel(r.x0, r.y0), pixels.width * 4,
+                      surface->format->format, to, surface->pitch);
+    rects_.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    pixelsDrawn_ += r.area();
+  };
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (exposed_) {
+    send(all);
+  } else {
+    for (const auto& r : damage) send(r);
   }
-  SDL_RenderClear(renderer_);
-  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  exposed_ = false;
+  ++shown_;
+  if (!paced_) return;
   constexpr Uint64 kFrameMs = 16;
   const Uint64 now = SDL_GetTicks64();
   if (lastPresent_ != 0 && now - lastPresent_ < kFrameMs)

@@ -42,6 +42,17 @@ class AnimatorTest : public ui_testing::UiTest {
   engine::ConnectionBag connections;
 };
 
+// The window sleeps while nothing asks for frames; a clip holding a value (Pop's stepped
+// alpha) still needs them to go on.
+TEST_F(AnimatorTest, APlayingAnimationAsksForEveryFrameUntilItEnds) {
+  animator->Play("Pop");
+  advance(0.1);
+  EXPECT_EQ(world().nextFrameIn(), 0.0);
+  advance(1);
+  EXPECT_FALSE(animator->isPlaying());
+  EXPECT_GT(world().nextFrameIn(), 0.0);
+}
+
 TEST_F(AnimatorTest, AnAnimationMovesWithTheClockAndHoldsItsLastFrame) {
   animator->Play("MoveRight");
   EXPECT_FLOAT_EQ(rect->anchoredPosition().x, 10);  // the first frame applies at once

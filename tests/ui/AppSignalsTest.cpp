@@ -99,6 +99,16 @@ TEST_F(SdlEventsTest, WindowEventsBecomeAppSignalsAndClosingAsksToQuit) {
   EXPECT_TRUE(world().quitRequested());
 }
 
+// The window shows a frame again, unchanged, when its contents were lost or resized.
+TEST_F(SdlEventsTest, ExposedAndResizedWindowsAskToBeShownAgain) {
+  int exposed = 0;
+  pump.setExposedHandler([&] { ++exposed; });
+  for (Uint8 which :
+       {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MOVED})
+    pump.handle(windowEvent(which));
+  EXPECT_EQ(exposed, 2);
+}
+
 TEST_F(SdlEventsTest, MouseTouchAndKeysBecomeQueuedInput) {
   SDL_Event down{};
   down.type = SDL_MOUSEBUTTONDOWN;

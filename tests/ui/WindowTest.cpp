@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/window/SdlWindow.h"
@@ -20,16 +21,25 @@ class WindowTest : public ::testing::Test {
     ::unsetenv("SDL_VIDEODRIVER");
     ::unsetenv("SDL_RENDER_DRIVER");
   }
+  // The off-screen window, or null with the reason to skip.
+  static std::unique_ptr<engine::SdlWindow> openWindow(std::string& why) {
+#ifdef VELQUIZ_UNDER_ASAN
+    // The off-screen driver loads the system's EGL libraries, which keep memory until exit.
+    why = "not under the leak checker";
+    return nullptr;
+#else
+    std::string error;
+    auto window = engine::SdlWindow::open("Velquiz", {540, 960}, error);
+    if (!window) why = "no off-screen video driver: " + error;
+    return window;
+#endif
+  }
 };
 
 TEST_F(WindowTest, TheWindowOpensPortraitAndShowsFrames) {
-#ifdef VELQUIZ_UNDER_ASAN
-  // The off-screen driver loads the system's EGL libraries, which keep memory until exit.
-  GTEST_SKIP() << "not under the leak checker";
-#endif
-  std::string error;
-  auto window = engine::SdlWindow::open("Velquiz", {540, 960}, error);
-  if (!window) GTEST_SKIP() << "no off-screen video driver: " << error;
+  std::string why;
+  auto window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
   EXPECT_EQ(window->size(), (engine::ScreenSize{540, 960}));
   engine::ShapeCommand shape;
   shape.toScreen = engine::Affine2::identity();
@@ -42,6 +52,33 @@ TEST_F(WindowTest, TheWindowOpensPortraitAndShowsFrames) {
   ASSERT_TRUE(pixels);
   EXPECT_EQ(pixels->colorAt(10, 10), engine::Color::red());
   EXPECT_EQ(pixels->colorAt(10, 900), engine::Color::black());
+}
+
+// Only a changed frame (or any frame once the window was exposed) goes to the display, and of a
+// changed frame only what changed.
+TEST_F(WindowTest, FramesAreShownWhenTheyChangeOrTheWindowWasExposed) {
+  std::string why;
+  auto window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
+  engine::ShapeCommand shape;
+  shape.toScreen = engine::Affine2::identity();
+  shape.rect = {10, 10, 50, 50};
+  shape.color = engine::Color::red();
+  engine::DrawList frame{540, 960, engine::Color::black(), {shape}};
+  frame.revision = 1;
+  window->present(frame);
+  EXPECT_EQ(window->framesShown(), 1);
+  EXPECT_EQ(window->pixelsDrawn(), 540 * 960);
+  window->present(frame);
+  EXPECT_EQ(window->framesShown(), 1);
+  window->expose();
+  window->present(frame);
+  EXPECT_EQ(window->framesShown(), 2);
+  std::get<engine::ShapeCommand>(frame.commands[0]).color = engine::Color::white();
+  frame.revision = 2;
+  window->present(frame);
+  EXPECT_EQ(window->framesShown(), 3);
+  EXPECT_EQ(window->pixelsDrawn(), 2 * 540 * 960 + 52 * 52);  // the square and a pixel around it
 }
 
 TEST_F(WindowTest, WithoutADisplayTheWindowDoesNotOpen) {
