@@ -144,6 +144,8 @@ int runWindow(const velquiz_app::CommandLine& options) {
     return kCannotStart;
   }
   if (auto dpi = window->displayDpi()) engine::Screen::setDpi(*dpi);
+  if (auto icon = engine::PixelImage::loadPng(engine::Resources::root() / "icons" / "velquiz.png"))
+    window->setIcon(*icon);
   // Sound in the window (silent, with a log line, when no device opens); headless stays silent.
   engine::Audio::setBackend(engine::openAudioOutput());
   struct SilenceAtExit {

@@ -42,6 +42,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, ScreenSize 
 
 SdlWindow::SdlWindow() : redraw_(rasterizer_) {}
 
+void SdlWindow::setIcon(const PixelImage& icon) {
+  if (!window_ || icon.width <= 0 || icon.height <= 0) return;
+  // SDL copies the pixels; the surface only borrows them for the call.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                                            icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
 SdlWindow::~SdlWindow() {
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -34,6 +34,8 @@ class SdlWindow final : public Renderer {
   std::optional<PixelImage> rasterize(const DrawList& frame) override;
   // The display's density, if SDL knows it.
   std::optional<float> displayDpi() const;
+  // The picture the window manager shows for the window (title bar, task switcher).
+  void setIcon(const PixelImage& icon);
 
   // The window's contents were lost or resized: the next frame is shown even if unchanged.
   void expose() { exposed_ = true; }
