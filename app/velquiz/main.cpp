@@ -126,7 +126,6 @@ int runHeadless(const velquiz_app::CommandLine& options) {
   velquiz_app::EngagementSetup engagement(options, world, false);
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
-  velquiz_app::PaceNetworkWithRealTime(world);
   auto ads = velquiz_app::SetUpAds(options, true, &world.clock());
   if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   return runScene(
@@ -157,7 +156,6 @@ int runWindow(const velquiz_app::CommandLine& options) {
   }
   engine::World world(std::move(clock));
   velquiz_app::EngagementSetup engagement(options, world, true);
-  if (options.script || options.autoplay) velquiz_app::PaceNetworkWithRealTime(world);
   engine::UiRuntime ui(world, *window);
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });
@@ -174,6 +172,7 @@ int main(int argc, char** argv) {
   velquiz_app::CommandLine options;
   if (auto exitCode = velquiz_app::ParseCommandLine(argc, argv, options)) return *exitCode;
   if (!applyOverrides(options)) return kCannotStart;
+  if (options.headless || options.script || options.autoplay) velquiz_app::LockNetworkToFrames();
   velquiz_app::SetUpServices(options);
   engine::Screen::setSize(options.size.width, options.size.height);
   return options.headless ? runHeadless(options) : runWindow(options);

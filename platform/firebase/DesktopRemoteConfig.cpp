@@ -1,9 +1,22 @@
 #include "platform/firebase/DesktopRemoteConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/net/NetworkGate.h"
 #include "engine/settings/Settings.h"
+#include "engine/time/WallClock.h"
 
 namespace platform::firebase {
+namespace {
+
+// The game's wall clock (simulated with --now), read here only in the SDK thread's turn
+// between frames; otherwise the system's.
+SystemTime fetchedAt() {
+  if (!engine::NetworkGate::lockstep()) return std::chrono::system_clock::now();
+  const double unix = engine::WallClock::UtcNow().ToUnixSeconds();
+  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::duration<double>(unix)));
+}
+
+}  // namespace
 
 Task<> DesktopRemoteConfig::SetDefaultsAsync(ConfigDefaults defaults) {
   RemoteValues texts;
@@ -49,7 +62,7 @@ void DesktopRemoteConfig::runFetch(TaskCompletionSource<> done) {
     std::lock_guard lock(mutex_);
     if (read.ok) {
       fetched_ = std::move(read.values);
-      info_.fetchTime = std::chrono::system_clock::now();
+      info_.fetchTime = fetchedAt();
       info_.lastFetchStatus = LastFetchStatus::Success;
     } else {
       info_.lastFetchStatus = LastFetchStatus::Failure;
