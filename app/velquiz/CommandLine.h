@@ -37,6 +37,9 @@ struct CommandLine {
   double botHints = 0.3;
   WindowSize size;
   std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
+  // Session files: the run's inputs recorded to, or replayed from (see docs/testing.md).
+  std::optional<std::string> record;
+  std::optional<std::string> replay;
 };
 
 // Parses argv; on --help or an error prints to the console and returns the exit code to use.
