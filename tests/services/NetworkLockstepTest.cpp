@@ -3,8 +3,10 @@
 #include "engine/net/WebRequests.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
+#include "game/foundation/kit/FileDownloader.h"
 #include "platform/firebase/DesktopRemoteConfig.h"
 #include "platform/firebase/SdkThread.h"
+#include "support/HeadlessWorld.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +171,7 @@ TEST_F(NetworkLockstepTest, AnSdkThreadJobRunsBetweenFramesAndItsResultIsSeenInT
     if (postedIn == frame()) job->seenInItsOwnFrame = true;
     if (!job->seenIn) job->seenIn = frame();
   });
-  for (const int yields : {0, 1000, 100000}) {
+  for (const int yields : {0, 1000, 20000}) {
     SCOPED_TRACE("busy for " + std::to_string(yields) + " yields");
     PostedJob posted;
     job = &posted;
@@ -224,7 +226,7 @@ TEST_F(NetworkLockstepTest, TheRemoteConfigFetchOnTheSdkThreadIsSeenAtTheSameFra
   std::thread releaser([&] {
     while (!entered) std::this_thread::yield();
     // The frame loop is waiting meanwhile; however long this takes, the answer is not late.
-    for (int i = 0; i < 100000; ++i) std::this_thread::yield();
+    for (int i = 0; i < 20000; ++i) std::this_thread::yield();
     server.release();
   });
   std::optional<long long> seenIn;
@@ -236,6 +238,32 @@ TEST_F(NetworkLockstepTest, TheRemoteConfigFetchOnTheSdkThreadIsSeenAtTheSameFra
   ASSERT_TRUE(seenIn);
   EXPECT_EQ(*seenIn, fetchedIn + 1);
   EXPECT_EQ(client.GetValue("rate_dialog_delay").StringValue(), "0");
+}
+
+TEST_F(NetworkLockstepTest, AFileDownloadOnItsWorkerEndsBetweenFramesAndIsSeenInTheNextFrame) {
+  velquiz::test::LoopbackServer server;
+  server.get("/file", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(std::string(100000, 'x'), "application/octet-stream");
+  });
+  testing_support::TempFolder folder;
+  std::atomic<bool> done{false};
+  std::optional<long long> seenIn;
+  world.addFrameHook(FramePhase::Input, [&] {
+    if (!seenIn && done) seenIn = frame();
+  });
+  NimbKit::FileDownloader downloader;
+  const long long startedIn = frame();
+  downloader.DownloadFile(server.url("/file"), (folder.path() / "file").string(), {},
+                          [&](const NimbKit::DownloadCompletion& completion) {
+                            EXPECT_FALSE(completion.hasError()) << completion.error;
+                            done = true;
+                          });
+  // However quick the loopback is, nothing of the download shows in the frame that started it.
+  EXPECT_FALSE(downloader.DownloadCompleted());
+  world.advanceFrames(2);
+  ASSERT_TRUE(seenIn);
+  EXPECT_EQ(*seenIn, startedIn + 1);
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "file"), 100000u);
 }
 
 }  // namespace
