@@ -258,6 +258,11 @@ std::optional<SessionSetup> SessionSetup::prepare(CommandLine& options) {
   }
   auto read = engine::ReadSession(*text);
   if (!read.ok()) return refuse(read.errorLine, read.error);
+  if (read.cut)
+    std::fprintf(stderr,
+                 "velquiz: session file %s: its recording stopped at the size limit (\"sessionMaxBytes\"): the replay "
+                 "matches the run only as far as its last line\n",
+                 name.c_str());
   auto replay = std::make_unique<Replay>();
   replay->file = name;
   replay->header = std::move(read.lines.front());

@@ -186,9 +186,11 @@ bool SessionWriter::writeLine(nlohmann::json line, std::size_t reserve) {
 
 void SessionWriter::finish(long long frames) {
   if (!file_) return;
+  nlohmann::json end = {{"t", "end"}, {"frames", frames}, {"lines", lines_ + 1}};
+  if (full_) end["cut"] = true;
   full_ = false;
   crashEndFd = -1;
-  writeLine({{"t", "end"}, {"frames", frames}, {"lines", lines_ + 1}}, 0);
+  writeLine(std::move(end), 0);
   crashEndFd = -1;
   std::fclose(file_);
   file_ = nullptr;
@@ -238,6 +240,8 @@ SessionRead ReadSession(std::string_view text) {
       ended = true;
       const auto crashed = line.find("crashed");
       read.crashed = crashed != line.end() && crashed->is_boolean() && crashed->get<bool>();
+      const auto cut = line.find("cut");
+      read.cut = cut != line.end() && cut->is_boolean() && cut->get<bool>();
       continue;
     }
     read.lines.push_back(std::move(line));

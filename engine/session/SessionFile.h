@@ -61,6 +61,7 @@ struct SessionRead {
   // The lines without their checksums: "session" first, the events, not the "end" line.
   std::vector<nlohmann::json> lines;
   bool crashed = false;  // the run ended by a crash; the end line was written by its handler
+  bool cut = false;      // recording stopped at the size limit before the run ended
   // Set when the file is refused: the line (1-based; 0 for the file as a whole) and why.
   std::size_t errorLine = 0;
   std::string error;

@@ -136,7 +136,9 @@ TEST(SessionFileTest, AWriterStopsShortOfItsLimitAndStillEndsTheFile) {
   }
   const auto text = testing_support::readFile(path);
   EXPECT_LE(text.size(), 2048u);
-  EXPECT_TRUE(ReadSession(text).ok());
+  const auto read = ReadSession(text);
+  EXPECT_TRUE(read.ok()) << read.error;
+  EXPECT_TRUE(read.cut);
 }
 
 }  // namespace

@@ -240,6 +240,28 @@ TEST_F(NetworkLockstepTest, TheRemoteConfigFetchOnTheSdkThreadIsSeenAtTheSameFra
   EXPECT_EQ(client.GetValue("rate_dialog_delay").StringValue(), "0");
 }
 
+TEST_F(NetworkLockstepTest, ARemoteConfigFetchThatTimesOutIsSeenAtExactlyItsTurnPlusTheTimeout) {
+  velquiz::test::LoopbackServer server;
+  server.get("/values", [&](const httplib::Request&, httplib::Response&) { server.holdUntilReleased(); });
+  Settings::set(platform::firebase::DesktopRemoteConfig::SOURCE_SETTING, server.url("/values"));
+  Settings::set(platform::firebase::DesktopRemoteConfig::TIMEOUT_SETTING, 0.2);  // twelve frames
+  platform::firebase::SdkThread thread;
+  platform::firebase::DesktopRemoteConfig client(thread);
+  std::atomic<bool> ended{false};
+  client.FetchAsync(std::chrono::seconds(0)).ContinueWith([&](const platform::firebase::Task<>&) { ended = true; });
+  // The fetch runs in the SDK thread's turn before the next frame: that is its send time.
+  const double sentAt = world.clock().now() + world.fixedFrameDelta();
+  std::optional<double> seenAt;
+  world.addFrameHook(FramePhase::Input, [&] {
+    if (!seenAt && ended) seenAt = world.clock().now();
+  });
+  world.advance(1.0);
+  server.release();
+  ASSERT_TRUE(seenAt);
+  EXPECT_NEAR(*seenAt, sentAt + 0.2, 1e-9);
+  EXPECT_EQ(client.Info().lastFetchStatus, platform::firebase::LastFetchStatus::Failure);
+}
+
 TEST_F(NetworkLockstepTest, AFileDownloadOnItsWorkerEndsBetweenFramesAndIsSeenInTheNextFrame) {
   velquiz::test::LoopbackServer server;
   server.get("/file", [](const httplib::Request&, httplib::Response& response) {
