@@ -1,5 +1,6 @@
 #include "engine/net/NetworkGate.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -23,7 +24,8 @@ struct Sleeper {
 struct State {
   std::mutex mutex;
   std::condition_variable changed;
-  bool lockstep = false;
+  // Written under the mutex; read without it by the frame loop's every-frame checks.
+  std::atomic<bool> lockstep{false};
   bool open = false;
   double now = 0;
   std::uint64_t nextSeq = 1;
@@ -68,11 +70,7 @@ void NetworkGate::setLockstep(bool on) {
   s.changed.notify_all();
 }
 
-bool NetworkGate::lockstep() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.lockstep;
-}
+bool NetworkGate::lockstep() { return state().lockstep.load(); }
 
 double NetworkGate::now() {
   auto& s = state();
@@ -82,6 +80,7 @@ double NetworkGate::now() {
 
 void NetworkGate::settle(double frameTime) {
   auto& s = state();
+  if (!s.lockstep.load()) return;
   Poller poller = nullptr;
   {
     std::lock_guard lock(s.mutex);
