@@ -74,6 +74,10 @@ std::string hostOf(const std::string& url) {
   return url.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
 }
 
+// A time after the frame at `sentAt` and before the next: an answer due then is handed out by the
+// next frame, as a transfer's would be, even when it was sent before the frame's own poll.
+double nextFrame(double sentAt) { return sentAt + 1e-6; }
+
 std::optional<WebRequestResult> rememberedFailure(const std::string& url) {
   auto& s = state();
   const auto it = s.unresolved.find(hostOf(url));
@@ -154,10 +158,11 @@ std::shared_ptr<WebRequestOperation> WebRequests::send(WebRequest request) {
     pending.realStart = Steady::now();
     if (s.session && s.session->replaying()) {
       auto replayed = s.session->answer(request);
-      if (!replayed) replayed = ReplayedAnswer{WebRequestResult::connectionError(kNotRecorded), pending.sentAt};
+      if (!replayed)
+        replayed = ReplayedAnswer{WebRequestResult::connectionError(kNotRecorded), nextFrame(pending.sentAt)};
       answered = Early{{0, std::move(replayed->result)}, replayed->at, pending.seq};
     } else if (auto failure = rememberedFailure(request.url)) {
-      answered = Early{{0, std::move(*failure)}, pending.sentAt, pending.seq};
+      answered = Early{{0, std::move(*failure)}, nextFrame(pending.sentAt), pending.seq};
     }
   }
   if (answered) {
