@@ -143,6 +143,26 @@ TEST_F(NetworkLockstepTest, ATransferThatOutlivesItsTimeoutEndsAsATimeoutAtExact
   EXPECT_EQ(transport->cancelled(), std::vector<WebTransferId>{transport->lastId()});
 }
 
+TEST_F(NetworkLockstepTest, AHostThatDidNotResolveIsNotAskedAgainAndFailsTheSameWayInTheNextFrame) {
+  const std::string unresolved = "Could not resolve host: stats.example";
+  auto first = WebRequests::send(WebRequest::Post("https://stats.example/a", "x"));
+  std::thread answerer(
+      [&] { transport->answerAfterWaits(transport->lastId(), 0, WebRequestResult::connectionError(unresolved)); });
+  world.advanceFrames(1);
+  answerer.join();
+  ASSERT_EQ(first->result().error, unresolved);
+  const WebTransferId asked = transport->lastId();
+
+  auto again = WebRequests::send(WebRequest::Get("https://stats.example:443/b?c=d"));
+  const long long sentIn = frame();
+  std::optional<long long> deliveredIn;
+  again->onCompleted([&](const WebRequestOperation&) { deliveredIn = frame(); });
+  EXPECT_EQ(transport->lastId(), asked) << "the transport was not asked";
+  world.advanceFrames(2);
+  EXPECT_EQ(deliveredIn, sentIn + 1);
+  EXPECT_EQ(again->result().error, unresolved);
+}
+
 // A worker job posted from a frame, busy for a real time of its own; the frame loop records
 // the first frame that sees its result.
 struct PostedJob {
