@@ -119,6 +119,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--log-file", out.logFile,
                  "File for the whole log, rotated at 1 MB (\"\" for none; default: "
                  "$XDG_STATE_HOME/velquiz/velquiz.log)");
+  app.add_option("--record", out.record,
+                 "Record the run's inputs (settings identity, seed, start time, consent, ads profile, input events, "
+                 "network answers, SDK events) to this session file. Without it, runs on the simulated clock keep "
+                 "their last sessions in the data folder's sessions/ unless the setting \"sessionsKept\" is 0");
+  app.add_option("--replay", out.replay,
+                 "Play a session file back headless, with no network: the same output, ads trace, analytics and "
+                 "screenshot as the recorded run. Only --screenshot, --ads-trace, --analytics-log, --data-dir, "
+                 "--settings and --assets are taken from this command line; a file that is cut short, edited or "
+                 "made by another build is refused (exit code 2)")
+      ->excludes("--record");
   app.set_version_flag("--version", "velquiz " VELQUIZ_VERSION);
   try {
     app.parse(argc, argv);

@@ -41,6 +41,9 @@ struct CommandLine {
   std::string logLevel = "warning";
   // The log file; empty for none, unset for the default (engine::LogFile::defaultPath()).
   std::optional<std::string> logFile;
+  // Session files: the run's inputs recorded to, or replayed from (see docs/testing.md).
+  std::optional<std::string> record;
+  std::optional<std::string> replay;
 };
 
 // Parses argv; on --help or an error prints to the console and returns the exit code to use.

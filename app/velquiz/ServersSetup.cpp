@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/NetworkGate.h"
 #include "engine/net/NetworkInterfaces.h"
-#include "engine/net/WebRequests.h"
-#include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
 #include "platform/bridge/DesktopBridge.h"
 
@@ -37,9 +36,6 @@ bool SetUpServerStandIns(const CommandLine& options) {
   return true;
 }
 
-void PaceNetworkWithRealTime(engine::World& world) {
-  world.addFrameHook(engine::FramePhase::Network,
-                     [&world] { engine::WebRequests::awaitCompletions(world.fixedFrameDelta()); });
-}
+void LockNetworkToFrames() { engine::NetworkGate::setLockstep(true); }
 
 }  // namespace velquiz_app

@@ -2,10 +2,6 @@
 
 #include "app/velquiz/CommandLine.h"
 
-namespace engine {
-class World;
-}
-
 namespace velquiz_app {
 
 // The desktop stand-ins the identity and VPN services reach through the bridge (the engine's
@@ -13,8 +9,8 @@ namespace velquiz_app {
 // the command line. False, with a message, when an override is invalid.
 bool SetUpServerStandIns(const CommandLine& options);
 
-// Headless against real servers: while a request is in flight a frame lasts at least its
-// simulated length in real time, unless a transfer ends sooner.
-void PaceNetworkWithRealTime(engine::World& world);
+// Runs on the simulated clock (headless, a script, the bot): frames wait for the network in
+// lockstep (see engine::NetworkGate) instead of following real time.
+void LockNetworkToFrames();
 
 }  // namespace velquiz_app

@@ -14,6 +14,7 @@
 #include "app/velquiz/LogSetup.h"
 #include "app/velquiz/ServersSetup.h"
 #include "app/velquiz/ServicesSetup.h"
+#include "app/velquiz/SessionSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
@@ -38,6 +39,7 @@ constexpr int kScriptFailed = 1;
 constexpr int kCannotStart = 2;
 constexpr int kScreenshotFailed = 3;
 constexpr int kAutoplayStuck = 4;
+// 5: a replay asked for other inputs than its session holds (SessionSetup).
 
 // Applies the command line's overrides; false (with a message) when one is invalid.
 bool applyOverrides(const velquiz_app::CommandLine& options) {
@@ -86,8 +88,8 @@ bool loadScene(engine::World& world, const std::string& scene) {
 // `frame` steps one frame as the mode does it; `realTime` tells whether time is the wall
 // clock's.
 template <typename StepFrame>
-int runScene(const velquiz_app::CommandLine& options, engine::World& world, engine::UiRuntime& ui, StepFrame frame,
-             bool realTime) {
+int runScene(const velquiz_app::CommandLine& options, velquiz_app::SessionSetup& session, engine::World& world,
+             engine::UiRuntime& ui, StepFrame frame, bool realTime) {
   int code = kOk;
   if (options.script) {
     engine::UiScriptRunner runner(ui);
@@ -120,22 +122,21 @@ int runScene(const velquiz_app::CommandLine& options, engine::World& world, engi
   }
   // The quit step runs whatever ended the run (a script, the time limit, the window closed).
   world.quit();
-  return code;
+  return session.finish(world.time().frameCount, code);
 }
 
-int runHeadless(const velquiz_app::CommandLine& options) {
+int runHeadless(const velquiz_app::CommandLine& options, velquiz_app::SessionSetup& session) {
   engine::World world(std::make_unique<engine::SimulatedClock>());
   velquiz_app::EngagementSetup engagement(options, world, false);
   engine::SoftwareRenderer renderer({options.size.width, options.size.height});
   engine::UiRuntime ui(world, renderer);
-  velquiz_app::PaceNetworkWithRealTime(world);
   auto ads = velquiz_app::SetUpAds(options, true, &world.clock());
   if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   return runScene(
-      options, world, ui, [&] { world.advance(1.0); }, false);
+      options, session, world, ui, [&] { world.advance(1.0); }, false);
 }
 
-int runWindow(const velquiz_app::CommandLine& options) {
+int runWindow(const velquiz_app::CommandLine& options, velquiz_app::SessionSetup& session) {
   std::string error;
   auto window =
       engine::SdlWindow::open(engine::DeviceInfo::productName(), {options.size.width, options.size.height}, error);
@@ -161,7 +162,6 @@ int runWindow(const velquiz_app::CommandLine& options) {
   }
   engine::World world(std::move(clock));
   velquiz_app::EngagementSetup engagement(options, world, true);
-  if (options.script || options.autoplay) velquiz_app::PaceNetworkWithRealTime(world);
   engine::UiRuntime ui(world, *window);
   engine::SdlEventPump pump(world, ui.input(), [&window] { return window->size(); });
   ui.setEventPump([&pump] { pump.pump(); });
@@ -170,10 +170,10 @@ int runWindow(const velquiz_app::CommandLine& options) {
   if (!ads || !loadScene(world, options.scene)) return kCannotStart;
   if (simulated)
     return runScene(
-        options, world, ui, [&] { world.tick(); }, false);
+        options, session, world, ui, [&] { world.tick(); }, false);
   engine::WindowLoop loop(world, *window, pump);
   return runScene(
-      options, world, ui, [&] { loop.frame(); }, true);
+      options, session, world, ui, [&] { loop.frame(); }, true);
 }
 
 }  // namespace
@@ -182,8 +182,13 @@ int main(int argc, char** argv) {
   velquiz_app::CommandLine options;
   if (auto exitCode = velquiz_app::ParseCommandLine(argc, argv, options)) return *exitCode;
   velquiz_app::SetUpLog(options);
+  // A replay takes its run's options from the session file.
+  auto session = velquiz_app::SessionSetup::prepare(options);
+  if (!session) return kCannotStart;
   if (!applyOverrides(options)) return kCannotStart;
+  if (options.headless || options.script || options.autoplay) velquiz_app::LockNetworkToFrames();
+  if (!session->start(options)) return kCannotStart;
   velquiz_app::SetUpServices(options);
   engine::Screen::setSize(options.size.width, options.size.height);
-  return options.headless ? runHeadless(options) : runWindow(options);
+  return options.headless ? runHeadless(options, *session) : runWindow(options, *session);
 }

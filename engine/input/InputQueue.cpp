@@ -14,6 +14,16 @@ void InputQueue::key(KeyCode key) {
   push(InputEvent::keyEvent(InputEvent::Type::KeyUp, key));
 }
 
-std::vector<InputEvent> InputQueue::drain() { return std::exchange(events_, {}); }
+namespace {
+InputQueue::Observer observer = nullptr;
+}
+
+std::vector<InputEvent> InputQueue::drain() {
+  if (observer)
+    for (const auto& event : events_) observer(event);
+  return std::exchange(events_, {});
+}
+
+void InputQueue::setObserver(Observer o) { observer = o; }
 
 }  // namespace engine

@@ -31,7 +31,12 @@ class InputQueue {
   void tap(Vector2 position, int pointerId = 0);
   void key(KeyCode key);
   bool empty() const { return events_.empty(); }
+  // What the frame takes in, in order; each event is shown to the observer, if any, first.
   std::vector<InputEvent> drain();
+
+  // Sees every event any queue hands to a frame (session recording); null for none.
+  using Observer = void (*)(const InputEvent&);
+  static void setObserver(Observer observer);
 
  private:
   std::vector<InputEvent> events_;

@@ -36,7 +36,20 @@ void CappedBody::attach(CURL* handle) {
 std::string CappedBody::failureText(CURLcode code, const char* errorBuffer) const {
   if (exceeded(code))
     return "The response is larger than " + std::to_string(limit) + " bytes (" + kMaxResponseBytesSetting + ")";
-  return errorBuffer && errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+  // A timeout's details count real milliseconds and bytes: its plain text reads the same every run.
+  if (code == CURLE_OPERATION_TIMEDOUT) return kTimedOutText;
+  return withoutElapsedTime(errorBuffer && errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+}
+
+std::string withoutElapsedTime(std::string text) {
+  // curl words it as "Failed to connect to host port 80 after 3 ms: Connection refused".
+  for (auto at = text.find(" after "); at != std::string::npos; at = text.find(" after ", at + 1)) {
+    std::size_t end = at + 7;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == at + 7 || text.compare(end, 3, " ms") != 0) continue;
+    text.erase(at, end + 3 - at);
+  }
+  return text;
 }
 
 }  // namespace engine

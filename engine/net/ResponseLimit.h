@@ -24,7 +24,8 @@ struct CappedBody {
   void attach(CURL* handle);
   // Whether a finished transfer failed for the limit.
   bool exceeded(CURLcode code) const { return overflowed || code == CURLE_FILESIZE_EXCEEDED; }
-  // What a failed transfer reports: the limit when it was that, else curl's own words.
+  // What a failed transfer reports: the limit when it was that, else curl's own words without
+  // the real time they count (so that a run reads the same however loaded the machine is).
   std::string failureText(CURLcode code, const char* errorBuffer) const;
 
   // For writers of their own (files): counts `bytes` more against `limit`; false when over.
@@ -32,5 +33,11 @@ struct CappedBody {
     return more <= limit && alreadyReceived <= limit - more;
   }
 };
+
+// What a transfer that ran out of time reports, with or without lockstep.
+inline constexpr const char* kTimedOutText = "Operation timed out";
+
+// `text` without curl's " after 12 ms".
+std::string withoutElapsedTime(std::string text);
 
 }  // namespace engine

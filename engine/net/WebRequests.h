@@ -2,6 +2,7 @@
 
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequestOperation.h"
+#include "engine/net/WebSession.h"
 #include "engine/net/WebTransport.h"
 
 #include <cstddef>
@@ -14,6 +15,12 @@ namespace engine {
 // every transfer without blocking, completes the operations whose transfer ended and then runs
 // their callbacks. Finished operations are released by the manager.
 // The transport is a CurlTransport, made on first use, unless a test installs another.
+//
+// In lockstep (NetworkGate, headless) transfers advance only between frames, where the frame
+// loop waits for every one in flight: an answer is handed out by the poll() of the frame after
+// the one that sent it, in send order. A request's timeout is then kept here against real time
+// and its timeout lands at send time + timeout on the frame clock. A host that did not resolve
+// is not asked again for 30 seconds of real time: its requests fail the same way at once.
 class WebRequests {
  public:
   static std::shared_ptr<WebRequestOperation> send(WebRequest request);
@@ -25,6 +32,10 @@ class WebRequests {
 
   // Operations in flight.
   static std::size_t pendingCount();
+
+  // Lockstep only: records every answer to `session`, or, when it replays, takes every answer
+  // from it and sends nothing. Null for neither. The session must outlive its use.
+  static void setSession(WebSession* session);
 
   // Replaces the transport. Operations in flight on the old one end as aborted.
   static void setTransport(std::unique_ptr<WebTransport> transport);

@@ -17,9 +17,9 @@
 
 namespace engine {
 
-// Work the frame loop runs besides the components: input, web request polling, physics,
-// rendering. See stepFrame for where each runs.
-enum class FramePhase { Input, Network, Physics, Render };
+// Work the frame loop runs besides the components: the wait between frames (network lockstep),
+// input, web request polling, physics, rendering. See stepFrame for where each runs.
+enum class FramePhase { Settle, Input, Network, Physics, Render };
 
 // The running scene: its objects, the frame loop, time, routines and app signals.
 // One world is current at a time; Time, searches and routines refer to it.

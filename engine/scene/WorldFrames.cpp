@@ -59,6 +59,7 @@ void World::runUpdates(bool late) {
 // The order of one frame, as docs/architecture.md writes it down.
 void World::stepFrame(double realDelta) {
   if (tornDown_) return;
+  runPhase(FramePhase::Settle);
   time_.beginFrame(realDelta);
   runPhase(FramePhase::Input);
   deliverPostedMessages();

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/session/SessionFile.h"
 #include "engine/time/DateTime.h"
 #include "platform/crash/CrashSymbols.h"
 
@@ -49,7 +50,8 @@ struct Prepared {
 };
 Prepared prepared;
 std::atomic<bool> isArmed{false};
-std::mutex armMutex;  // arming may happen on the SDK's thread
+std::mutex armMutex;      // arming may happen on the SDK's thread
+std::string sessionFile;  // guarded by armMutex
 std::atomic_flag inHandler = ATOMIC_FLAG_INIT;
 
 // The last log lines, in fixed slots; written under a lock, read by the handler without one.
@@ -164,6 +166,7 @@ void onFatalSignal(int sig, siginfo_t* info, void* context) {
       // The raw report is safe; the names of its frames come from a child that may not finish.
       SymbolizeInChild(prepared.finalPath, prepared.partPath, frames, count);
     }
+    engine::WriteCrashedSessionEnd();
   }
   // On to the handler that was there before; if it comes back, the default action ends us.
   const struct sigaction& previous = prepared.previous[signalIndex(sig)];
@@ -200,6 +203,11 @@ static void recordLogLocked() {
   engine::Log::addSink(sink);
 }
 
+void CrashReporter::setSessionFile(std::string path) {
+  std::lock_guard lock(armMutex);
+  sessionFile = std::move(path);
+}
+
 void CrashReporter::recordLog() {
   std::lock_guard lock(armMutex);
   recordLogLocked();
@@ -228,8 +236,9 @@ bool CrashReporter::arm(const Options& options) {
     engine::Log::error("[Crashlytics]: the crash folder's path is too long: " + options.folder.string());
     return false;
   }
-  const std::string header = "product: " + options.product + "\nversion: " + options.version +
-                             "\npid: " + std::to_string(::getpid()) + "\nstarted: " + started.ToIsoString() + "\n";
+  std::string header = "product: " + options.product + "\nversion: " + options.version +
+                       "\npid: " + std::to_string(::getpid()) + "\nstarted: " + started.ToIsoString() + "\n";
+  if (!sessionFile.empty()) header += "session: " + sessionFile + " (replay: velquiz --replay " + sessionFile + ")\n";
   const std::size_t n = std::min(header.size(), sizeof(prepared.header) - 1);
   std::memcpy(prepared.header, header.data(), n);
   prepared.headerLength = n;

@@ -30,6 +30,9 @@ class CrashReporter {
   static bool arm(const Options& options);
   // Keeps the last log lines for a report from now on (arming does it too).
   static void recordLog();
+  // The session file being recorded: named in every report (so that the crash can be replayed)
+  // and ended by the handler with a line saying the run crashed. Before arming.
+  static void setSessionFile(std::string path);
   // Puts the earlier handlers back and stops keeping log lines. Safe to call when not armed.
   static void disarm();
   static bool armed();

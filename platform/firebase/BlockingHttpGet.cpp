@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/net/CurlHandles.h"
+#include "engine/net/NetworkGate.h"
 #include "engine/net/ResponseLimit.h"
 
 namespace platform::firebase {
@@ -41,9 +42,13 @@ HttpGetResult BlockingHttpGet(const std::string& url, double timeoutSeconds, std
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, ms);
   }
 
+  // Headless, this runs in the SDK thread's turn between frames: a timeout then lands on the
+  // frame clock at send time + timeout, however long the transfer really took.
+  const double sentAt = engine::NetworkGate::now();
   const CURLcode code = curl_easy_perform(handle);
   if (code != CURLE_OK) {
     result.error = transfer.body.failureText(code, errorBuffer);
+    if (code == CURLE_OPERATION_TIMEDOUT) engine::NetworkGate::sleepUntil(sentAt + timeoutSeconds);
     return result;
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);

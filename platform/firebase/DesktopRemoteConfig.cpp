@@ -1,9 +1,39 @@
 #include "platform/firebase/DesktopRemoteConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/net/NetworkGate.h"
+#include "engine/session/Session.h"
 #include "engine/settings/Settings.h"
+#include "engine/time/WallClock.h"
 
 namespace platform::firebase {
+namespace {
+
+// The game's wall clock (simulated with --now), read here only in the SDK thread's turn
+// between frames; otherwise the system's.
+SystemTime fetchedAt() {
+  if (!engine::NetworkGate::lockstep()) return std::chrono::system_clock::now();
+  const double unix = engine::WallClock::UtcNow().ToUnixSeconds();
+  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::duration<double>(unix)));
+}
+
+// The read is one of the run's inputs: a recorded session keeps it, a replay takes it from there.
+RemoteValuesRead readRecorded(const std::string& source, double timeout, const std::function<bool()>& shouldAbort) {
+  const auto event = engine::Session::workerEvent("remote-values", [&] {
+    const auto read = ReadRemoteValues(source, timeout, shouldAbort);
+    return nlohmann::json{{"ok", read.ok}, {"values", read.values}, {"err", read.error}};
+  });
+  RemoteValuesRead read;
+  const auto ok = event.find("ok");
+  read.ok = ok != event.end() && ok->is_boolean() && ok->get<bool>();
+  read.error = engine::TextOf(event, "err");
+  if (const auto values = event.find("values"); values != event.end() && values->is_object())
+    for (const auto& [key, value] : values->items())
+      if (value.is_string()) read.values[key] = value.get<std::string>();
+  return read;
+}
+
+}  // namespace
 
 Task<> DesktopRemoteConfig::SetDefaultsAsync(ConfigDefaults defaults) {
   RemoteValues texts;
@@ -42,14 +72,14 @@ void DesktopRemoteConfig::runFetch(TaskCompletionSource<> done) {
   if (!cancelled) {
     const auto source = engine::Settings::getString(SOURCE_SETTING, DEFAULT_SOURCE);
     const auto timeout = engine::Settings::getDouble(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
-    read = ReadRemoteValues(source, timeout, [this] { return thread_.stopping(); });
+    read = readRecorded(source, timeout, [this] { return thread_.stopping(); });
     cancelled = !read.ok && thread_.stopping();
   }
   {
     std::lock_guard lock(mutex_);
     if (read.ok) {
       fetched_ = std::move(read.values);
-      info_.fetchTime = std::chrono::system_clock::now();
+      info_.fetchTime = fetchedAt();
       info_.lastFetchStatus = LastFetchStatus::Success;
     } else {
       info_.lastFetchStatus = LastFetchStatus::Failure;

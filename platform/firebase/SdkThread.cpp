@@ -4,12 +4,21 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/net/NetworkGate.h"
+
 namespace platform::firebase {
 
 struct SdkThread::Queue {
+  struct Job {
+    std::function<void()> run;
+    // Headless, a job runs only in its turn between frames (see NetworkGate).
+    engine::NetworkGate::Ticket ticket;
+  };
+
+  const engine::NetworkGate::Lane lane = engine::NetworkGate::newLane();
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<std::function<void()>> jobs;
+  std::deque<Job> jobs;
   bool running = false;
   bool stopping = false;
   bool ended = false;
@@ -24,6 +33,9 @@ void SdkThread::shutdown() {
     queue_->stopping = true;
   }
   queue_->changed.notify_all();
+  // Headless, what is still queued runs in its turns, which the caller now gives.
+  engine::NetworkGate::abandon(queue_->lane);
+  engine::NetworkGate::runWorkers();
   thread_.join();
 }
 
@@ -40,7 +52,7 @@ TaskExecutor SdkThread::executor() const {
     {
       std::lock_guard lock(queue->mutex);
       if (queue->ended) return false;
-      queue->jobs.push_back(std::move(job));
+      queue->jobs.push_back({std::move(job), engine::NetworkGate::reserve(queue->lane)});
     }
     queue->changed.notify_all();
     return true;
@@ -53,6 +65,7 @@ bool SdkThread::stopping() const {
 }
 
 bool SdkThread::waitIdle(std::chrono::milliseconds timeout) const {
+  if (!isCurrent()) engine::NetworkGate::runWorkers();
   std::unique_lock lock(queue_->mutex);
   return queue_->changed.wait_for(lock, timeout, [&] { return queue_->jobs.empty() && !queue_->running; });
 }
@@ -66,8 +79,9 @@ void SdkThread::run(std::shared_ptr<Queue> queue) {
     queue->jobs.pop_front();
     queue->running = true;
     lock.unlock();
-    job();
-    job = nullptr;  // release what the job held before reporting idle
+    job.ticket.enter();
+    job.run();
+    job = {};  // release what the job held, and its turn, before reporting idle
     lock.lock();
     queue->running = false;
     queue->changed.notify_all();

@@ -9,6 +9,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/scene/World.h"
+#include "engine/session/Session.h"
 #include "engine/settings/Settings.h"
 
 namespace platform::gaid {
@@ -40,6 +41,14 @@ std::string MakeAdvertisingId() {
 }
 
 std::string DesktopGaidPlugin::advertisingId() {
+  // A made-up id is one of the run's inputs: a recorded session keeps it, a replay gets it back.
+  const auto event = engine::Session::workerEvent("advertising-id", [] {
+    return nlohmann::json{{"id", storedOrMade()}};
+  });
+  return engine::TextOf(event, "id");
+}
+
+std::string DesktopGaidPlugin::storedOrMade() {
   const auto path = engine::DeviceInfo::persistentDataPath() / GAID_FILE;
   {
     std::ifstream in(path);

@@ -26,6 +26,8 @@ class DesktopGaidPlugin final : public engine::BridgeClass {
   static std::string advertisingId();
 
  private:
+  static std::string storedOrMade();
+
   int failuresGiven_ = 0;
 };
 

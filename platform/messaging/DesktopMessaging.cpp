@@ -23,6 +23,7 @@ DesktopMessaging::~DesktopMessaging() {
     stopping_ = true;
   }
   wake_.notify_all();
+  engine::NetworkGate::runWorkers();
   thread_.join();
 }
 
@@ -67,12 +68,13 @@ void DesktopMessaging::deliverPending() {
 void DesktopMessaging::post(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back({std::move(job), engine::NetworkGate::reserve(lane_)});
   }
   wake_.notify_one();
 }
 
 bool DesktopMessaging::waitIdle(std::chrono::milliseconds timeout) {
+  if (std::this_thread::get_id() != thread_.get_id()) engine::NetworkGate::runWorkers();
   std::unique_lock lock(mutex_);
   return idle_.wait_for(lock, timeout, [this] { return jobs_.empty() && !busy_; });
 }
@@ -86,7 +88,9 @@ void DesktopMessaging::run() {
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    job();
+    job.ticket.enter();
+    job.run();
+    job = {};
     lock.lock();
     busy_ = false;
     if (jobs_.empty()) idle_.notify_all();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/NetworkGate.h"
 #include "platform/firebase/Messaging.h"
 
 namespace platform::messaging {
@@ -46,7 +47,13 @@ class DesktopMessaging final : public firebase::Messaging {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<std::function<void()>> jobs_;
+  struct Job {
+    std::function<void()> run;
+    engine::NetworkGate::Ticket ticket;  // headless, the job runs in its turn between frames
+  };
+
+  const engine::NetworkGate::Lane lane_ = engine::NetworkGate::newLane();
+  std::deque<Job> jobs_;
   std::vector<firebase::FirebaseMessage> pending_;  // waiting for a listener
   bool busy_ = false;
   bool stopping_ = false;

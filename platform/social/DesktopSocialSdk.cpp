@@ -1,5 +1,7 @@
 #include "platform/social/DesktopSocialSdk.h"
 
+#include "engine/session/Session.h"
+
 #include <atomic>
 #include <cstdio>
 #include <random>
@@ -106,7 +108,11 @@ void DesktopSocialSdk::LogAppEvent(std::string_view name, std::optional<float> v
 
 LoginResult DesktopSocialSdk::Succeeded() {
   LoginResult result;
-  result.accessToken = AccessToken{"desktop-" + randomHex(32), "desktop-user"};
+  // The token is one of the run's inputs: a recorded session keeps it, a replay gets it back.
+  const auto token = engine::Session::workerEvent("social-token", [] {
+    return nlohmann::json{{"token", "desktop-" + randomHex(32)}};
+  });
+  result.accessToken = AccessToken{engine::TextOf(token, "token"), "desktop-user"};
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "engine/session/SessionFile.h"
 #include "game/services/FirebaseCrashlytics.h"
 #include "game/services/FirebaseMessagingController.h"
 #include "platform/crash/CrashReporter.h"
@@ -128,14 +129,22 @@ TEST(CrashReportTest, AFatalSignalLeavesAReadableReportThatTheNextStartLogs) {
   ASSERT_NE(lines, std::string::npos);
   EXPECT_NE(report.substr(trace, lines - trace).find("(_Z"), std::string::npos) << "function names in the trace";
   // The same frames by their C++ names, before the log lines.
-  const auto named = report.find("stack trace, demangled:\n");
-  ASSERT_NE(named, std::string::npos) << report;
-  EXPECT_LT(named, lines);
-  EXPECT_NE(report.substr(named, lines - named).find("platform::crash::onFatalSignal(int, siginfo_t*, void*)"),
+  const auto demangled = report.find("stack trace, demangled:\n");
+  ASSERT_NE(demangled, std::string::npos) << report;
+  EXPECT_LT(demangled, lines);
+  EXPECT_NE(report.substr(demangled, lines - demangled).find("platform::crash::onFatalSignal(int, siginfo_t*, void*)"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("[Crashlytics]: crash reporting is on", lines), std::string::npos);
   EXPECT_NE(report.find("end of report"), std::string::npos);
+  // It names the session the run was recording, which the handler ended as crashed: a replay of
+  // it runs up to the crash.
+  const auto named = report.find("session: ");
+  ASSERT_NE(named, std::string::npos) << report;
+  const auto sessionFile = report.substr(named + 9, report.find(' ', named + 9) - named - 9);
+  const auto session = engine::ReadSession(readFile(sessionFile));
+  EXPECT_TRUE(session.ok()) << sessionFile << ": line " << session.errorLine << ": " << session.error;
+  EXPECT_TRUE(session.crashed);
 
   const auto next = runVelquiz(data.path(), "--run-for 3");
   ASSERT_EQ(next.exitCode, 0);

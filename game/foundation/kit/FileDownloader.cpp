@@ -1,6 +1,7 @@
 #include "game/foundation/kit/FileDownloader.h"
 
 #include "engine/net/CurlHandles.h"
+#include "engine/net/NetworkGate.h"
 #include "engine/net/ResponseLimit.h"
 
 #include <filesystem>
@@ -58,21 +59,28 @@ void FileDownloader::DownloadFile(std::string address, std::string location, Pro
                                   DoneCallback onDone) {
   if (worker_.joinable()) {
     CancelDownload();
-    worker_.join();
+    WaitForCompletion();
   }
   _onProgress = std::move(onProgress);
   _onDone = std::move(onDone);
   cancelRequested_.store(false, std::memory_order_seq_cst);
   _completed.store(false, std::memory_order_seq_cst);
-  worker_ = std::thread([this, address = std::move(address), location = std::move(location)] {
+  // Headless, the download runs in its turn between frames, like every transfer.
+  static const engine::NetworkGate::Lane lane = engine::NetworkGate::newLane();
+  worker_ = std::thread([this, ticket = engine::NetworkGate::reserve(lane), address = std::move(address),
+                         location = std::move(location)]() mutable {
+    ticket.enter();
     const DownloadCompletion completion = transfer(address, location);
     if (_onDone) _onDone(completion);
     _completed.store(true, std::memory_order_seq_cst);
+    ticket.release();
   });
 }
 
 void FileDownloader::WaitForCompletion() {
-  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+  if (!worker_.joinable() || worker_.get_id() == std::this_thread::get_id()) return;
+  engine::NetworkGate::runWorkers();
+  worker_.join();
 }
 
 DownloadCompletion FileDownloader::transfer(const std::string& address, const std::string& location) {

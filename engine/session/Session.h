@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session/SessionFile.h"
+
+namespace engine {
+
+struct InputEvent;
+
+// The run's inputs from outside, recorded to a session file or replayed from one: every input
+// event a frame takes in, every web answer the game is handed, every event of a gated worker
+// (the SDK thread's remote values). Both need network lockstep, which fixes the frame each of them
+// lands in. Replaying, nothing is sent: web answers and worker events come from the recording,
+// and the inputs the run makes (the bot, a script) are checked against it.
+class Session {
+ public:
+  enum class Mode { Off, Record, Replay };
+
+  // Records from now on; the header line is the caller's and must be written first.
+  static void record(SessionWriter writer);
+  // Replays the lines of a read session (the header is skipped).
+  static void replay(const std::vector<nlohmann::json>& lines);
+  // Ends either: a recording gets its end line (`frames` run in all).
+  static void stop(long long frames);
+  static Mode mode();
+  // The file being recorded, if any.
+  static std::optional<std::filesystem::path> recordingPath();
+
+  // A gated worker's event, in its turn. Recording: `produce` runs and its result (a JSON object)
+  // is recorded. Replaying: the recorded result of the next worker event, once the frame clock is
+  // at its time; `what` names the kind, which must match.
+  static nlohmann::json workerEvent(std::string_view what, const std::function<nlohmann::json()>& produce);
+
+  // Where a replay found the run asking for other inputs than the recording holds, in order.
+  static std::vector<std::string> divergences();
+  // Replaying: recorded events the run did not ask for.
+  static std::size_t unplayed();
+};
+
+}  // namespace engine
