@@ -43,6 +43,9 @@ bool Listener::open(const std::string& host, int port, std::string& error) {
   server->set_keep_alive_max_count(kKeepAliveRequests);
   server->set_keep_alive_timeout(kKeepAliveSeconds);
   server->set_read_timeout(5, 0);
+  // An answer goes out in more than one write; on a kept connection Nagle's algorithm would
+  // hold the last one until the client's delayed acknowledgement, some 40 ms a request.
+  server->set_tcp_nodelay(true);
   server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
     connections_.answering(request.remote_port);
     return httplib::Server::HandlerResponse::Unhandled;
