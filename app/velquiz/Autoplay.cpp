@@ -70,21 +70,15 @@ struct BoundCall {
 };
 
 std::vector<BoundCall> boundCalls(engine::Button& button) {
-  const auto values = valuesOf(button);
-  const auto list = [&values](const char* name) {
-    const auto it = values.find(name);
-    return it != values.end() && it->is_array() ? *it : nlohmann::json::array();
-  };
-  const auto targets = list("onClickTargets");
-  const auto methods = list("onClickMethods");
-  const auto arguments = list("onClickArguments");
+  const auto& bound = button.onClickCalls();
   std::vector<BoundCall> calls;
-  for (std::size_t i = 0; i < methods.size(); ++i) {
+  calls.reserve(bound.size());
+  for (std::size_t i = 0; i < bound.size(); ++i) {
     BoundCall call;
-    call.target = i < targets.size() ? objectOf(button.gameObject().world(), targets[i]) : nullptr;
+    call.target = bound.target(i);
     if (!call.target) call.target = &button.gameObject();  // an unset target is the button's own object
-    call.method = methods[i].is_string() ? methods[i].get<std::string>() : std::string();
-    call.argument = i < arguments.size() && arguments[i].is_string() ? arguments[i].get<std::string>() : std::string();
+    call.method = bound.method(i);
+    call.argument = std::string(bound.argument(i));
     calls.push_back(std::move(call));
   }
   return calls;

@@ -32,6 +32,14 @@ class PersistentCalls {
   // Sends every call; an entry whose target takes no such operation logs a warning.
   void invoke(const Component& owner, std::string_view dynamicArgument = {}) const;
 
+  // The i-th call as bound: its target (null when none is set or it is gone: the widget's own
+  // object then), operation and fixed argument (empty when none).
+  GameObject* target(std::size_t i) const { return i < targets_.size() && targets_[i] ? targets_[i].get() : nullptr; }
+  const std::string& method(std::size_t i) const { return methods_[i]; }
+  std::string_view argument(std::size_t i) const {
+    return i < arguments_.size() ? std::string_view(arguments_[i]) : std::string_view();
+  }
+
  private:
   std::vector<Ref<GameObject>> targets_;
   std::vector<std::string> methods_;
