@@ -1,0 +1,40 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velquiz_server {
+
+// The largest request body a port takes unless told otherwise.
+inline constexpr std::size_t kDefaultBodyLimit = 64 * 1024;
+// The most stored requests one GET /requests lists.
+inline constexpr std::size_t kMaxListedRequests = 10000;
+
+// Makes `server` read no request body longer than `limit` bytes: one announced longer is
+// skipped unread and answered with 413 before any handler sees it.
+void LimitBodies(httplib::Server& server, std::size_t limit);
+
+// For a pre-routing handler: the status that refuses the body before it is read, if any: 413
+// for one announced longer than `limit` on other methods than POST (a POST's LimitBodies
+// refuses), 411 for a chunked one (its length is not known up front). The connection is then
+// to be ended, as the body is left unread. A request with neither a length nor chunks has no body (it would
+// otherwise be read until the client closes, unbounded and, for a bodiless POST, only after
+// the read timeout).
+std::optional<int> RefuseBody(const httplib::Request& request, std::size_t limit);
+
+// Whether a Host header names `port` on a loopback address: 127.0.0.1, localhost or [::1].
+bool IsLoopbackHost(std::string_view host, int port);
+// Whether an Origin header is a page served from a loopback address (any port).
+bool IsLoopbackOrigin(std::string_view origin);
+
+// "limit" of GET /requests: a whole number from 1 to kMaxListedRequests.
+std::optional<std::size_t> ParseListLimit(std::string_view text);
+
+// A header value as it may go into a log line: printable ASCII only, cut to a sane length.
+std::string Printable(std::string_view text);
+
+}  // namespace velquiz_server
