@@ -59,8 +59,13 @@ std::optional<int> RefuseBody(const httplib::Request& request, std::size_t limit
     if (*length > limit && request.method != "POST") return 413;
     return std::nullopt;
   }
-  // The request is the server's own, handed here as const; a zero length is what it is.
-  const_cast<httplib::Request&>(request).set_header("Content-Length", "0");
+  // Only a POST's body is read. The request is the server's own, handed here as const; a zero
+  // length is what it is, and the pseudo header keeps the stored request as it was sent.
+  if (request.method == "POST") {
+    auto& own = const_cast<httplib::Request&>(request);
+    own.set_header("Content-Length", "0");
+    own.set_header(std::string(kLengthAddedHeader), "1");
+  }
   return std::nullopt;
 }
 

@@ -14,6 +14,10 @@ inline constexpr std::size_t kDefaultBodyLimit = 64 * 1024;
 // The most stored requests one GET /requests lists.
 inline constexpr std::size_t kMaxListedRequests = 10000;
 
+// A pseudo header (as cpp-httplib's REMOTE_ADDR) on a request whose Content-Length RefuseBody
+// added: the client sent none.
+inline constexpr std::string_view kLengthAddedHeader = "CONTENT_LENGTH_ADDED";
+
 // Makes `server` read no request body longer than `limit` bytes: one announced longer is
 // skipped unread and answered with 413 before any handler sees it.
 void LimitBodies(httplib::Server& server, std::size_t limit);

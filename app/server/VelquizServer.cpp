@@ -25,9 +25,11 @@ std::string queryOf(const httplib::Request& request) {
 
 std::string headersOf(const httplib::Request& request) {
   std::string out;
+  const bool lengthAdded = request.has_header(std::string(kLengthAddedHeader));
   for (const auto& [name, value] : request.headers) {
     // httplib adds the peer's address as pseudo headers.
     if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+    if (name == kLengthAddedHeader || (lengthAdded && name == "Content-Length")) continue;
     out += name + ": " + value + "\n";
   }
   return out;

@@ -83,6 +83,10 @@ TEST_F(ServerBoundsTest, ABodyOverTheLimitIsRefusedAndNothingOfItIsStored) {
   }
   // Only the body at the limit reached the database (and its log).
   EXPECT_LT(storedBytes(), 4 * kLimit);
+  // A request is stored with the headers it came with, none made up for the limit.
+  ASSERT_TRUE(segments()->Get("/Client/GetPlayerSegments"));
+  EXPECT_EQ(server->requests().last(1)[0].headers.find("Content-Length"), std::string::npos);
+  EXPECT_EQ(server->requests().last(1)[0].headers.find("CONTENT_LENGTH_ADDED"), std::string::npos);
 
   // The admin port has the same limit.
   auto faults = admin().Post("/faults?vpn=down", std::string(kLimit + 1, 'x'), "application/json");
