@@ -42,9 +42,7 @@ void VelquizServer::setUpAdmin() {
       return httplib::Server::HandlerResponse::Handled;
     }
     if (const auto refused = RefuseBody(request, options_.bodyLimit)) {
-      sendJson(response,
-               {{"error", "a body of at most " + std::to_string(options_.bodyLimit) + " bytes, with its length"}},
-               *refused);
+      sendJson(response, {{"error", "a body of at most " + std::to_string(options_.bodyLimit) + " bytes"}}, *refused);
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
@@ -57,31 +55,33 @@ void VelquizServer::setUpAdmin() {
   admin_.Get("/faults",
              [faultsJson](const httplib::Request&, httplib::Response& response) { sendJson(response, faultsJson()); });
   // POST /faults?ENDPOINT=FAULT&...: all or nothing.
-  admin_.Post("/faults", [this, faultsJson](const httplib::Request& request, httplib::Response& response) {
-    std::vector<std::pair<Endpoint, Fault>> changes;
-    for (const auto& [name, value] : request.params) {
-      auto endpoint = ParseEndpoint(name);
-      auto fault = ParseFault(value);
-      if (!endpoint || !fault) {
-        sendJson(response, {{"error", "not ENDPOINT=FAULT: " + name + "=" + value}}, 400);
-        return;
-      }
-      changes.emplace_back(*endpoint, *fault);
-    }
-    for (const auto& [endpoint, fault] : changes) setFault(endpoint, fault);
-    sendJson(response, faultsJson());
-  });
+  PostWithBoundedBody(admin_, "/faults", options_.bodyLimit,
+                      [this, faultsJson](const httplib::Request& request, httplib::Response& response) {
+                        std::vector<std::pair<Endpoint, Fault>> changes;
+                        for (const auto& [name, value] : request.params) {
+                          auto endpoint = ParseEndpoint(name);
+                          auto fault = ParseFault(value);
+                          if (!endpoint || !fault) {
+                            sendJson(response, {{"error", "not ENDPOINT=FAULT: " + name + "=" + value}}, 400);
+                            return;
+                          }
+                          changes.emplace_back(*endpoint, *fault);
+                        }
+                        for (const auto& [endpoint, fault] : changes) setFault(endpoint, fault);
+                        sendJson(response, faultsJson());
+                      });
   // POST /allow?gaid=ID&allowed=true|false
-  admin_.Post("/allow", [this](const httplib::Request& request, httplib::Response& response) {
-    const std::string gaid = request.get_param_value("gaid");
-    const std::string allowed = request.get_param_value("allowed");
-    if (gaid.empty() || (allowed != "true" && allowed != "false")) {
-      sendJson(response, {{"error", "give gaid and allowed=true|false"}}, 400);
-      return;
-    }
-    services_.setAllowed(gaid, allowed == "true");
-    sendJson(response, {{"gaid", gaid}, {"allowed", allowed == "true"}});
-  });
+  PostWithBoundedBody(admin_, "/allow", options_.bodyLimit,
+                      [this](const httplib::Request& request, httplib::Response& response) {
+                        const std::string gaid = request.get_param_value("gaid");
+                        const std::string allowed = request.get_param_value("allowed");
+                        if (gaid.empty() || (allowed != "true" && allowed != "false")) {
+                          sendJson(response, {{"error", "give gaid and allowed=true|false"}}, 400);
+                          return;
+                        }
+                        services_.setAllowed(gaid, allowed == "true");
+                        sendJson(response, {{"gaid", gaid}, {"allowed", allowed == "true"}});
+                      });
   // GET /requests?limit=N&endpoint=E
   admin_.Get("/requests", [this](const httplib::Request& request, httplib::Response& response) {
     std::size_t limit = 50;

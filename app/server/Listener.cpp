@@ -66,7 +66,7 @@ bool Listener::open(const std::string& host, int port, std::string& error) {
     connections_.answered(request.remote_port);
   });
   server->Get(".*", handler_);
-  server->Post(".*", handler_);
+  PostWithBoundedBody(*server, ".*", bodyLimit_, handler_);
   const int wanted = port != 0 ? port : port_;
   int bound = -1;
   if (wanted == 0) {

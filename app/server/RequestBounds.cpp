@@ -48,14 +48,34 @@ bool splitLoopback(std::string_view hostPort, std::optional<unsigned long>& port
 
 void LimitBodies(httplib::Server& server, std::size_t limit) { server.set_payload_max_length(limit); }
 
+void PostWithBoundedBody(httplib::Server& server, const std::string& pattern, std::size_t limit,
+                         httplib::Server::Handler handler) {
+  server.Post(pattern,
+              [limit, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                                    const httplib::ContentReader& read) {
+                std::string body;
+                bool tooLong = false;
+                // A body announced too long cpp-httplib skips itself (LimitBodies), failing the read with 413.
+                const bool whole = read([&](const char* data, std::size_t length) {
+                  tooLong = tooLong || body.size() + length > limit;
+                  if (!tooLong) body.append(data, length);
+                  return true;
+                });
+                if (!whole || tooLong) {
+                  response.status = tooLong || response.status == 413 ? 413 : 400;
+                  return;
+                }
+                // The request is the server's own, handed here as const before its body is read.
+                const_cast<httplib::Request&>(request).body = std::move(body);
+                handler(request, response);
+              });
+}
+
 std::optional<int> RefuseBody(const httplib::Request& request, std::size_t limit) {
-  // cpp-httplib reads chunks without a bound.
-  if (request.has_header("Transfer-Encoding")) return 411;
+  if (request.has_header("Transfer-Encoding")) return request.method == "POST" ? std::nullopt : std::optional(411);
   if (request.has_header("Content-Length")) {
     const auto length = wholeNumber(request.get_header_value("Content-Length"));
     if (!length) return 400;
-    // A POST's long body cpp-httplib skips itself and answers 413, so the client, still
-    // sending, gets to read the answer. Other bodies it does not read at all.
     if (*length > limit && request.method != "POST") return 413;
     return std::nullopt;
   }

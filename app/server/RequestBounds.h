@@ -22,10 +22,16 @@ inline constexpr std::string_view kLengthAddedHeader = "CONTENT_LENGTH_ADDED";
 // skipped unread and answered with 413 before any handler sees it.
 void LimitBodies(httplib::Server& server, std::size_t limit);
 
-// For a pre-routing handler: the status that refuses the body before it is read, if any: 413
-// for one announced longer than `limit` on other methods than POST (a POST's LimitBodies
-// refuses), 411 for a chunked one (its length is not known up front). The connection is then
-// to be ended, as the body is left unread. A request with neither a length nor chunks has no body (it would
+// Serves POSTs to `pattern` with `handler` once their whole body, chunked or not, is read. One
+// longer than `limit` is still read to its end (in step with the connection, so that the
+// client, still sending, reads the answer) but not kept, and answered with 413.
+void PostWithBoundedBody(httplib::Server& server, const std::string& pattern, std::size_t limit,
+                         httplib::Server::Handler handler);
+
+// For a pre-routing handler: the status that refuses a body that is not a POST's (cpp-httplib
+// does not read those) before the handler, if any: 413 for one announced longer than `limit`,
+// 411 for a chunked one (its length is not known up front). The connection is then to be
+// ended, as the body is left unread. A request with neither a length nor chunks has no body (it would
 // otherwise be read until the client closes, unbounded and, for a bodiless POST, only after
 // the read timeout).
 std::optional<int> RefuseBody(const httplib::Request& request, std::size_t limit);

@@ -62,7 +62,8 @@ TEST_F(ServerBoundsTest, ABodyOverTheLimitIsRefusedAndNothingOfItIsStored) {
       {"at the limit", kLimit, false, 200},
       {"one byte over", kLimit + 1, false, 413},
       {"a megabyte", 1 << 20, false, 413},
-      {"chunked", 100, true, 411},
+      {"chunked, within", 100, true, 200},
+      {"chunked, one byte over", kLimit + 1, true, 413},
   };
   for (const auto& c : cases) {
     const std::size_t storedBefore = server->requests().count();
@@ -81,7 +82,7 @@ TEST_F(ServerBoundsTest, ABodyOverTheLimitIsRefusedAndNothingOfItIsStored) {
     EXPECT_EQ(answer->status, c.status) << c.name;
     EXPECT_EQ(server->requests().count(), storedBefore + (c.status == 200 ? 1 : 0)) << c.name;
   }
-  // Only the body at the limit reached the database (and its log).
+  // Only the bodies within the limit reached the database (and its log).
   EXPECT_LT(storedBytes(), 4 * kLimit);
   // A request is stored with the headers it came with, none made up for the limit.
   ASSERT_TRUE(segments()->Get("/Client/GetPlayerSegments"));
