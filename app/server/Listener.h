@@ -22,7 +22,7 @@ class Listener {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  // Bodies longer than `bodyLimit` bytes are refused with 413, unread.
+  // Bodies longer than `bodyLimit` bytes are answered with 413 and not kept.
   Listener(Endpoint endpoint, CertificateFiles certificates, const FaultTable& faults, Handler handler,
            std::size_t bodyLimit = kDefaultBodyLimit);
   ~Listener();

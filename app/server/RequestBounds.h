@@ -18,8 +18,8 @@ inline constexpr std::size_t kMaxListedRequests = 10000;
 // added: the client sent none.
 inline constexpr std::string_view kLengthAddedHeader = "CONTENT_LENGTH_ADDED";
 
-// Makes `server` read no request body longer than `limit` bytes: one announced longer is
-// skipped unread and answered with 413 before any handler sees it.
+// Makes `server` keep no request body announced longer than `limit` bytes: cpp-httplib reads
+// and drops it and answers 413.
 void LimitBodies(httplib::Server& server, std::size_t limit);
 
 // Serves POSTs to `pattern` with `handler` once their whole body, chunked or not, is read. One
@@ -31,9 +31,8 @@ void PostWithBoundedBody(httplib::Server& server, const std::string& pattern, st
 // For a pre-routing handler: the status that refuses a body that is not a POST's (cpp-httplib
 // does not read those) before the handler, if any: 413 for one announced longer than `limit`,
 // 411 for a chunked one (its length is not known up front). The connection is then to be
-// ended, as the body is left unread. A request with neither a length nor chunks has no body (it would
-// otherwise be read until the client closes, unbounded and, for a bodiless POST, only after
-// the read timeout).
+// ended, as the body is left unread. A POST with neither a length nor chunks has no body (it
+// would otherwise be read until the client closes, unbounded and only after the read timeout).
 std::optional<int> RefuseBody(const httplib::Request& request, std::size_t limit);
 
 // Whether a Host header names `port` on a loopback address: 127.0.0.1, localhost or [::1].

@@ -177,3 +177,31 @@ TEST_F(ServerBoundsTest, ABodilessPostOnTheAdminPortIsAnsweredAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoopbackOriginTest, OnlyALoopbackNameWithAtMostAPortPasses) {
+  struct Case {
+    const char* origin;
+    bool loopback;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1", true},
+      {"https://localhost:8080", true},
+      {"HTTP://LOCALHOST:3000", true},
+      {"http://[::1]:80", true},
+      {"http://127.0.0.1:", false},
+      {"http://localhost:99999", false},
+      {"http://localhost/", false},
+      {"http://[::1", false},
+      {"ftp://localhost", false},
+      {"http://localhost.example", false},
+      {"http://127.0.0.2", false},
+      {"localhost", false},
+      {"null", false},
+      {"http://localhost:80:80", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(velquiz_server::IsLoopbackOrigin(c.origin), c.loopback) << c.origin;
+}
+
+}  // namespace
