@@ -88,6 +88,11 @@ void Connections::answered(int remotePort) {
   if (connection->ending) ::shutdown(connection->socket, SHUT_RD);
 }
 
+void Connections::endAfterAnswer(int remotePort) {
+  std::lock_guard lock(mutex_);
+  if (auto* connection = byPort(remotePort)) connection->ending = true;
+}
+
 void Connections::endAll(bool wait) {
   std::unique_lock lock(mutex_);
   // Under the lock: a socket still in the table is not closed yet, so its number is this

@@ -21,6 +21,9 @@ class Connections {
   // A request from the peer at `remotePort` is being answered, or its answer has been written.
   void answering(int remotePort);
   void answered(int remotePort);
+  // Ends the connection of the peer at `remotePort` once its answer is written (what it sent
+  // after the request is not read).
+  void endAfterAnswer(int remotePort);
   // Ends every connection by ending its reading side: an idle one closes at once, one being
   // answered once its answer is written. With `wait`, returns once those connections are gone.
   void endAll(bool wait);

@@ -12,8 +12,13 @@ constexpr time_t kKeepAliveSeconds = 5;
 
 }  // namespace
 
-Listener::Listener(Endpoint endpoint, CertificateFiles certificates, const FaultTable& faults, Handler handler)
-    : endpoint_(endpoint), certificates_(std::move(certificates)), faults_(faults), handler_(std::move(handler)) {}
+Listener::Listener(Endpoint endpoint, CertificateFiles certificates, const FaultTable& faults, Handler handler,
+                   std::size_t bodyLimit)
+    : endpoint_(endpoint),
+      certificates_(std::move(certificates)),
+      faults_(faults),
+      handler_(std::move(handler)),
+      bodyLimit_(bodyLimit) {}
 
 Listener::~Listener() { close(); }
 
@@ -46,8 +51,14 @@ bool Listener::open(const std::string& host, int port, std::string& error) {
   // An answer goes out in more than one write; on a kept connection Nagle's algorithm would
   // hold the last one until the client's delayed acknowledgement, some 40 ms a request.
   server->set_tcp_nodelay(true);
-  server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+  LimitBodies(*server, bodyLimit_);
+  server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     connections_.answering(request.remote_port);
+    if (const auto refused = RefuseBody(request, bodyLimit_)) {
+      connections_.endAfterAnswer(request.remote_port);
+      response.status = *refused;
+      return httplib::Server::HandlerResponse::Handled;
+    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // Called once the answer is written.
@@ -55,7 +66,7 @@ bool Listener::open(const std::string& host, int port, std::string& error) {
     connections_.answered(request.remote_port);
   });
   server->Get(".*", handler_);
-  server->Post(".*", handler_);
+  PostWithBoundedBody(*server, ".*", bodyLimit_, handler_);
   const int wanted = port != 0 ? port : port_;
   int bound = -1;
   if (wanted == 0) {

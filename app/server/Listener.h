@@ -11,6 +11,7 @@
 #include "app/server/Connections.h"
 #include "app/server/Endpoint.h"
 #include "app/server/Fault.h"
+#include "app/server/RequestBounds.h"
 
 namespace velquiz_server {
 
@@ -21,7 +22,9 @@ class Listener {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  Listener(Endpoint endpoint, CertificateFiles certificates, const FaultTable& faults, Handler handler);
+  // Bodies longer than `bodyLimit` bytes are answered with 413 and not kept.
+  Listener(Endpoint endpoint, CertificateFiles certificates, const FaultTable& faults, Handler handler,
+           std::size_t bodyLimit = kDefaultBodyLimit);
   ~Listener();
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
@@ -47,6 +50,7 @@ class Listener {
   CertificateFiles certificates_;
   const FaultTable& faults_;
   Handler handler_;
+  std::size_t bodyLimit_;
   std::string host_;
   int port_ = 0;
   Connections connections_;  // before the server: outlives every connection it tracks

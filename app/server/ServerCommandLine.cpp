@@ -19,22 +19,26 @@ std::filesystem::path DefaultServerDataDir() {
 
 std::optional<int> ParseServerCommandLine(int argc, char** argv, ServerCommandLine& out) {
   CLI::App app{
-      "velquiz-server: a local HTTPS stand-in for the servers the game calls.\n"
-      "Endpoints, each on a port of its own:\n"
-      "  stats     GET  /games/progress?game_id=..&gaid=..&...   the statistics relay\n"
-      "  vpn       GET  /c/s?package=..&gaid=..  (header vd)      answers {\"isValidUser\":..}\n"
-      "  segments  POST /Client/LoginWithCustomID?CreateAccount=true&CustomId=..&TitleId=..\n"
-      "            POST /Client/GetPlayerSegments  (header X-Authorization: the session ticket)\n"
-      "  config    GET  /remote_config                           the remote configuration document\n"
-      "Faults (--fault ENDPOINT=FAULT, or at run time on the admin port):\n"
-      "  none, down, slow:SECONDS, status:CODE, garbage, truncated, tls\n"
-      "Admin port (127.0.0.1 only, plain HTTP):\n"
-      "  GET /faults   POST /faults?vpn=slow:12&stats=none   POST /allow?gaid=ID&allowed=false\n"
-      "  GET /requests?limit=N&endpoint=E   GET /settings\n"
-      "Every request is stored in the SQLite table `requests` (time, endpoint, method, path,\n"
-      "query, headers, body, status) of DATA_DIR/requests.sqlite; the TLS certificates (a local\n"
-      "CA and a server certificate for 127.0.0.1 and localhost) are made in DATA_DIR/certs on\n"
-      "first start. Runs until interrupted.",
+      std::string("velquiz-server: a local HTTPS stand-in for the servers the game calls.\n"
+                  "Endpoints, each on a port of its own:\n"
+                  "  stats     GET  /games/progress?game_id=..&gaid=..&...   the statistics relay\n"
+                  "  vpn       GET  /c/s?package=..&gaid=..  (header vd)      answers {\"isValidUser\":..}\n"
+                  "  segments  POST /Client/LoginWithCustomID?CreateAccount=true&CustomId=..&TitleId=..\n"
+                  "            POST /Client/GetPlayerSegments  (header X-Authorization: the session ticket)\n"
+                  "  config    GET  /remote_config                           the remote configuration document\n"
+                  "Faults (--fault ENDPOINT=FAULT, or at run time on the admin port):\n"
+                  "  none, down, slow:SECONDS, status:CODE, garbage, truncated, tls\n"
+                  "Admin port (127.0.0.1 only, plain HTTP; Host and Origin must be 127.0.0.1, localhost or [::1]):\n"
+                  "  GET /faults   POST /faults?vpn=slow:12&stats=none   POST /allow?gaid=ID&allowed=false\n"
+                  "  GET /requests?limit=N&endpoint=E  (N from 1 to ") +
+          std::to_string(kMaxListedRequests) +
+          ", default 50)   GET /settings\n"
+          "  e.g. curl -X POST 'http://127.0.0.1:8440/faults?vpn=slow:12&stats=none'\n"
+          "A request body longer than --body-limit bytes is answered with 413 and not stored.\n"
+          "Every request is stored in the SQLite table `requests` (time, endpoint, method, path,\n"
+          "query, headers, body, status) of DATA_DIR/requests.sqlite; the TLS certificates (a local\n"
+          "CA and a server certificate for 127.0.0.1 and localhost) are made in DATA_DIR/certs on\n"
+          "first start. Runs until interrupted.",
       "velquiz-server"};
   auto& s = out.server;
   s.dataDir = DefaultServerDataDir();
@@ -61,6 +65,9 @@ std::optional<int> ParseServerCommandLine(int argc, char** argv, ServerCommandLi
       ->capture_default_str();
   app.add_option("--admin-port", s.adminPort, "Admin port on 127.0.0.1")
       ->check(velquiz_cli::PortNumber())
+      ->capture_default_str();
+  app.add_option("--body-limit", s.bodyLimit, "Longest request body, in bytes, on every port")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
       ->capture_default_str();
   app.add_option("--remote-config", s.remoteConfigFile, "Document served on /remote_config")
       ->default_str("the game's remote_config/remote_values.json");

@@ -25,9 +25,11 @@ std::string queryOf(const httplib::Request& request) {
 
 std::string headersOf(const httplib::Request& request) {
   std::string out;
+  const bool lengthAdded = request.has_header(std::string(kLengthAddedHeader));
   for (const auto& [name, value] : request.headers) {
     // httplib adds the peer's address as pseudo headers.
     if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+    if (name == kLengthAddedHeader || (lengthAdded && name == "Content-Length")) continue;
     out += name + ": " + value + "\n";
   }
   return out;
@@ -66,11 +68,12 @@ std::unique_ptr<VelquizServer> VelquizServer::start(ServerOptions options, std::
 
   for (const Endpoint endpoint : kEndpoints) {
     auto* raw = server.get();
-    auto listener =
-        std::make_unique<Listener>(endpoint, server->certificates_, server->faults_,
-                                   [raw, endpoint](const httplib::Request& request, httplib::Response& response) {
-                                     raw->serve(endpoint, request, response);
-                                   });
+    auto listener = std::make_unique<Listener>(
+        endpoint, server->certificates_, server->faults_,
+        [raw, endpoint](const httplib::Request& request, httplib::Response& response) {
+          raw->serve(endpoint, request, response);
+        },
+        o.bodyLimit);
     if (!listener->open(o.host, o.ports[static_cast<std::size_t>(endpoint)], error)) return nullptr;
     server->ports_[static_cast<std::size_t>(endpoint)] = listener->port();
     // Down from the start: the port is chosen, then closed until the fault is cleared.

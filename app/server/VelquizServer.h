@@ -20,6 +20,7 @@
 #include "app/server/Endpoint.h"
 #include "app/server/Fault.h"
 #include "app/server/Listener.h"
+#include "app/server/RequestBounds.h"
 #include "app/server/RequestStore.h"
 #include "app/server/ServiceState.h"
 
@@ -33,6 +34,7 @@ struct ServerOptions {
   std::filesystem::path database;              // default: dataDir / "requests.sqlite"
   std::filesystem::path certificateDir;        // default: dataDir / "certs"
   std::filesystem::path remoteConfigFile;      // the document served on /remote_config
+  std::size_t bodyLimit = kDefaultBodyLimit;   // longest request body on any port, admin too
   ServiceState::Options services;
   std::vector<std::pair<Endpoint, Fault>> faults;
 };
