@@ -17,6 +17,16 @@ std::size_t sequenceLength(unsigned char lead) {
   return 1;
 }
 
+const char* namedEscape(unsigned char byte) {
+  switch (byte) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    case '\\': return "\\\\";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 std::string OutsideTextForLog(std::string_view text, std::size_t maxChars) {
@@ -31,12 +41,10 @@ std::string OutsideTextForLog(std::string_view text, std::size_t maxChars) {
     }
     const auto byte = static_cast<unsigned char>(text[i]);
     ++chars;
-    switch (byte) {
-      case '\n': out += "\\n"; ++i; continue;
-      case '\r': out += "\\r"; ++i; continue;
-      case '\t': out += "\\t"; ++i; continue;
-      case '\\': out += "\\\\"; ++i; continue;
-      default: break;
+    if (const char* named = namedEscape(byte)) {
+      out += named;
+      ++i;
+      continue;
     }
     if (byte < 0x20 || byte == 0x7F) {
       appendHex(out, "\\x", byte, 2);
@@ -50,8 +58,7 @@ std::string OutsideTextForLog(std::string_view text, std::size_t maxChars) {
     }
     std::size_t length = sequenceLength(byte);
     bool whole = i + length <= text.size();
-    for (std::size_t k = 1; whole && k < length; ++k)
-      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
     if (length == 1 || !whole) {
       // Not UTF-8: the byte is shown, not passed on.
       appendHex(out, "\\x", byte, 2);

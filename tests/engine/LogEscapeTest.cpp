@@ -24,7 +24,9 @@ TEST(LogEscapeTest, OutsideTextCannotBreakTheLineOrDriveTheTerminal) {
       {"back\\n", "back\\\\n"},
       // UTF-8 passes; C1 controls (CSI) and bytes that are not UTF-8 do not.
       {"Привет €", "Привет €"},
-      {"\xC2\x9B" "2J", "\\u009b2J"},
+      {"\xC2\x9B"
+       "2J",
+       "\\u009b2J"},
       {"bad\xFF\xC3", "bad\\xff\\xc3"},
   };
   for (const auto& c : cases) EXPECT_EQ(OutsideTextForLog(c.text), c.shown) << c.text;

@@ -101,8 +101,8 @@ TEST_P(RequestTimeoutCases, ARequestNeverAnsweredFailsAtExactlySendTimePlusItsTi
   start(c.service);
   const double sent = frameTimeWhen([] { return engine::WebRequests::pendingCount() > 0; }, 5.0);
   ASSERT_GE(sent, 0.0) << "nothing was sent";
-  const double failed = frameTimeWhen(
-      [&] { return c.failure ? log.countContaining(c.failure) > 0 : !popups->shown.empty(); }, 5.0);
+  const double failed =
+      frameTimeWhen([&] { return c.failure ? log.countContaining(c.failure) > 0 : !popups->shown.empty(); }, 5.0);
   ASSERT_GE(failed, 0.0) << "the request did not end";
   EXPECT_GE(failed, sent + kTimeout - 1e-9);
   EXPECT_LT(failed, sent + kTimeout + kFrame - 1e-9);
@@ -136,9 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Services, RequestTimeoutCases, testing::ValuesIn(kCases
 
 // A server's answer cannot write lines of its own into the log.
 TEST_F(RequestTimeoutTest, AnAnswerBodyIsLoggedEscapedOnOneLine) {
-  answer = [](httplib::Response& response) {
-    response.set_content("ok\n[Error] fake line\x1b[2J", "text/plain");
-  };
+  answer = [](httplib::Response& response) { response.set_content("ok\n[Error] fake line\x1b[2J", "text/plain"); };
   const std::string shown = "ok\\n[Error] fake line\\x1b[2J";
   start(Service::Vpn);
   addStatsReport();
