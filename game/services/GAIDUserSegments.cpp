@@ -128,7 +128,7 @@ void GAIDUserSegments::Login(const std::string& gaid) {
 engine::Routine GAIDUserSegments::SendRequest(std::string uri, engine::WebHeaders headers, Handler handler,
                                               bool logBody) {
   auto request = engine::WebRequest::Post(uri, "");
-  request.timeout = engine::Settings::getDouble(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
+  request.setTimeoutFromSetting(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
   request.setHeader("Content-Type", "application/json");
   for (auto& [name, value] : headers) request.setHeader(name, value);
   auto operation = engine::WebRequests::send(std::move(request));

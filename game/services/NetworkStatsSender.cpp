@@ -166,7 +166,7 @@ void NetworkStatsSender::SendEvent(const std::string& /*name*/, const std::strin
 engine::Routine NetworkStatsSender::SendRoutine(std::string address) {
   Log("Send Request ");
   auto request = engine::WebRequest::Get(std::move(address));
-  request.timeout = engine::Settings::getDouble(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
+  request.setTimeoutFromSetting(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
   Log("Send Request SENDED");
   auto operation = engine::WebRequests::send(std::move(request));
   while (!operation->isDone()) co_await engine::NextFrame{};

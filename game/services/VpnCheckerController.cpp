@@ -259,7 +259,7 @@ engine::Routine VpnCheckerController::RequestRoutine() {
   _requestUri = BuildRequestUri(GAIDGetter::gaid());
   auto request = engine::WebRequest::Get(_requestUri);
   request.setHeader("vd", IsVpnInterfacePresent() ? "true" : "false");
-  request.timeout = engine::Settings::getDouble(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
+  request.setTimeoutFromSetting(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
   auto operation = engine::WebRequests::send(std::move(request));
   float timer = 0.0f;
   bool timedOut = false;
