@@ -1,34 +1,13 @@
 #include "engine/core/LogFile.h"
 
-#include <fcntl.h>
+#include "engine/core/AppendFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace engine {
-namespace {
-
-// A regular file opened for appending, or -1 with `error` set.
-int openRegular(const std::filesystem::path& path, std::string& error) {
-  // Non-blocking, so that opening a FIFO with no reader fails instead of waiting for one.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    error = "not a regular file";
-    return -1;
-  }
-  return fd;
-}
-
-}  // namespace
 
 std::filesystem::path LogFile::defaultPath() {
   // A relative XDG_STATE_HOME is invalid and ignored.
@@ -49,7 +28,7 @@ std::shared_ptr<LogFile> LogFile::open(const std::filesystem::path& path, std::s
     }
     std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all, ec);
   }
-  const int fd = openRegular(path, error);
+  const int fd = OpenRegularForAppend(path, error, 0600);
   if (fd < 0) return nullptr;
   struct stat info {};
   ::fstat(fd, &info);
@@ -91,7 +70,7 @@ void LogFile::rotate() {
   for (int n = keep_ - 1; n >= 1; --n) std::filesystem::rename(numbered(n), numbered(n + 1), ec);
   std::filesystem::rename(path_, numbered(1), ec);
   std::string error;
-  fd_ = openRegular(path_, error);
+  fd_ = OpenRegularForAppend(path_, error, 0600);
   size_ = 0;
 }
 

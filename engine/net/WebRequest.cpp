@@ -1,5 +1,7 @@
 #include "engine/net/WebRequest.h"
 
+#include "engine/settings/Settings.h"
+
 namespace engine {
 
 const char* ToString(WebRequestMethod method) {
@@ -23,6 +25,12 @@ WebRequest WebRequest::Post(std::string url, std::string body, std::string conte
   request.body = std::move(body);
   request.contentType = std::move(contentType);
   return request;
+}
+
+WebRequest& WebRequest::setTimeoutFromSetting(std::string_view key, double fallback) {
+  const double seconds = Settings::getDouble(key, fallback);
+  timeout = seconds > 0 ? seconds : fallback;
+  return *this;
 }
 
 WebRequest& WebRequest::setHeader(std::string name, std::string value) {

@@ -3,6 +3,7 @@
 #include "engine/net/WebHeaders.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -26,6 +27,9 @@ struct WebRequest {
 
   // Adds a header field, replacing any of the same name.
   WebRequest& setHeader(std::string name, std::string value);
+  // Sets `timeout` from the setting `key`; a missing, mistyped or non-positive value gives
+  // `fallback`, so that a setting cannot take a request's limit away.
+  WebRequest& setTimeoutFromSetting(std::string_view key, double fallback);
 };
 
 }  // namespace engine

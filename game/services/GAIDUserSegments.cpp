@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogEscape.h"
 #include "engine/net/UrlEscape.h"
 #include "engine/net/WebRequests.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -127,13 +128,14 @@ void GAIDUserSegments::Login(const std::string& gaid) {
 engine::Routine GAIDUserSegments::SendRequest(std::string uri, engine::WebHeaders headers, Handler handler,
                                               bool logBody) {
   auto request = engine::WebRequest::Post(uri, "");
+  request.setTimeoutFromSetting(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
   request.setHeader("Content-Type", "application/json");
   for (auto& [name, value] : headers) request.setHeader(name, value);
   auto operation = engine::WebRequests::send(std::move(request));
   while (!operation->isDone()) co_await engine::NextFrame{};
   const auto& result = operation->result();
   if (result.status == engine::WebRequestStatus::ConnectionError) {
-    Log("Error while sending: " + result.error);
+    Log("Error while sending: " + engine::OutsideTextForLog(result.error));
     Log("Repeat request in 3 sec...");
     auto self = selfRef<GAIDUserSegments>();
     Coroutines::ActionDelayed(
@@ -144,7 +146,7 @@ engine::Routine GAIDUserSegments::SendRequest(std::string uri, engine::WebHeader
     co_return;
   }
   // The login answer carries the session ticket: it is never written out.
-  Log(logBody ? "Received: " + result.text : std::string("Received: "));
+  Log(logBody ? "Received: " + engine::OutsideTextForLog(result.text) : std::string("Received: "));
   (this->*handler)(result.text);
 }
 

@@ -48,6 +48,9 @@ class GAIDUserSegments final : public SingletonMono<GAIDUserSegments> {
   static constexpr const char* TITLE_ID_SETTING = "segmentServiceTitleId";
   static constexpr const char* PLACEMENT_IDENTIFIER = "GAIDUserSegments";
   static constexpr float RETRY_DELAY = 3.0f;
+  // Seconds a request may take in all before it fails and is repeated; below the retry delay.
+  static constexpr const char* TIMEOUT_SETTING = "segmentServiceTimeout";
+  static constexpr double DEFAULT_TIMEOUT = 2.5;
 
   // The login address with the placeholder "%GAID%", and the segments address.
   static std::string URI_SESSION_TICKET();

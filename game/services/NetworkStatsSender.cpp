@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogEscape.h"
 #include "engine/core/LogRedaction.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/net/UrlEscape.h"
@@ -165,15 +166,16 @@ void NetworkStatsSender::SendEvent(const std::string& /*name*/, const std::strin
 engine::Routine NetworkStatsSender::SendRoutine(std::string address) {
   Log("Send Request ");
   auto request = engine::WebRequest::Get(std::move(address));
+  request.setTimeoutFromSetting(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
   Log("Send Request SENDED");
   auto operation = engine::WebRequests::send(std::move(request));
   while (!operation->isDone()) co_await engine::NextFrame{};
   const auto& result = operation->result();
   // A failed report is not repeated: the server only counts, and a retry could count twice.
   if (result.isError()) {
-    engine::Log::log("= Request Error: " + result.error);
+    engine::Log::log("= Request Error: " + engine::OutsideTextForLog(result.error));
   } else {
-    Log("= Request responce: " + result.text);
+    Log("= Request responce: " + engine::OutsideTextForLog(result.text));
   }
 }
 

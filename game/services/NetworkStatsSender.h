@@ -24,6 +24,10 @@ class NetworkStatsSender final : public GdprDependAnalyticsService<NetworkStatsS
   enum class ServerType { newServer = 0 };
   // The base address of the statistics server (ending in "/games/").
   static constexpr const char* SERVER_SETTING = "statsServerUrl";
+  // Seconds a report may take in all; below the submit cooldown, so that a server that never
+  // answers holds at most one socket open.
+  static constexpr const char* TIMEOUT_SETTING = "statsRequestTimeout";
+  static constexpr double DEFAULT_TIMEOUT = 8.0;
   // A report's values in the order they are sent.
   using Parameters = std::vector<std::pair<std::string, std::string>>;
 

@@ -6,9 +6,11 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogEscape.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/net/NetworkInterfaces.h"
 #include "engine/net/NetworkReachability.h"
+#include "engine/net/ResponseLimit.h"
 #include "engine/net/UrlEscape.h"
 #include "engine/net/WebRequests.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -257,12 +259,17 @@ engine::Routine VpnCheckerController::RequestRoutine() {
   _requestUri = BuildRequestUri(GAIDGetter::gaid());
   auto request = engine::WebRequest::Get(_requestUri);
   request.setHeader("vd", IsVpnInterfacePresent() ? "true" : "false");
+  request.setTimeoutFromSetting(TIMEOUT_SETTING, DEFAULT_TIMEOUT);
   auto operation = engine::WebRequests::send(std::move(request));
   float timer = 0.0f;
   bool timedOut = false;
   for (;;) {
     timer += engine::Time::deltaTime();
-    if (operation->isDone()) break;
+    if (operation->isDone()) {
+      const auto& result = operation->result();
+      timedOut = result.status == engine::WebRequestStatus::ConnectionError && result.error == engine::kTimedOutText;
+      break;
+    }
     if (timer > TIMEOUT) {
       timedOut = true;
       break;
@@ -271,7 +278,7 @@ engine::Routine VpnCheckerController::RequestRoutine() {
   }
   if (!self) co_return;
   if (timedOut) {
-    // The request is left to finish; its late answer is not looked at.
+    // A request still in flight ends at its own timeout; its late answer is not looked at.
     if (!self->_isTestPassed) {
       MobileNativePopupsController::instance()->ShowMessage(
           "", message_timeout, "Ok",
@@ -281,11 +288,11 @@ engine::Routine VpnCheckerController::RequestRoutine() {
           nullptr);
     }
   } else if (operation->result().isError()) {
-    self->Log("= Request Error: " + operation->result().error);
+    self->Log("= Request Error: " + engine::OutsideTextForLog(operation->result().error));
     self->isDataRetrieved = true;
     self->_severData.isValidUser = false;
   } else {
-    self->Log("= Request responce: " + operation->result().text);
+    self->Log("= Request responce: " + engine::OutsideTextForLog(operation->result().text));
     const auto json = nlohmann::json::parse(operation->result().text, nullptr, false);
     self->_severData = {};
     if (json.is_object()) {

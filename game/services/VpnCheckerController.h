@@ -35,6 +35,10 @@ class VpnCheckerController final : public SingletonMono<VpnCheckerController> {
   static constexpr const char* _MSG_NO_INTERNET_TEXT =
       "An internet connection is required to play this game, please check your internet connection and retry";
   static constexpr float TIMEOUT = 10.0f;
+  // Seconds the check's request may take in all; below TIMEOUT, so that the socket is closed
+  // by the time the player is told to try again. Its timeout is that same message.
+  static constexpr const char* TIMEOUT_SETTING = "vpnRequestTimeout";
+  static constexpr double DEFAULT_TIMEOUT = 8.0;
   static constexpr const char* message_timeout = "Please check your internet connection and try again";
   static constexpr const char* TUNNEL_INTERFACE = "tun0";
   static constexpr int LAYER_SORTING_ORDER = 32767;

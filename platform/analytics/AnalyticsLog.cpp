@@ -1,13 +1,11 @@
 #include "platform/analytics/AnalyticsLog.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <string>
 
+#include "engine/core/AppendFile.h"
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/settings/Settings.h"
@@ -31,15 +29,19 @@ bool AnalyticsLog::append(std::string_view sink, std::string_view name, const nl
 
   // One writer at a time inside the process; O_APPEND keeps lines whole against other processes.
   static std::mutex mutex;
+  static std::filesystem::path refused;  // warned about once, until another path is set
   std::lock_guard lock(mutex);
+  // No folder is made for the file: the data folder exists, and a path given by the user names
+  // a place that must already be there.
   const auto file = path();
-  std::error_code ignored;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  std::string error;
+  const int fd = engine::OpenRegularForAppend(file, error, 0644);
   if (fd < 0) {
-    engine::Log::error("Analytics log: cannot open " + file.string() + ": " + std::strerror(errno));
+    if (file != refused) engine::Log::warning("Analytics log: cannot open " + file.string() + ": " + error);
+    refused = file;
     return false;
   }
+  refused.clear();
   const ssize_t written = ::write(fd, text.data(), text.size());
   const bool ok = written == static_cast<ssize_t>(text.size());
   ::close(fd);

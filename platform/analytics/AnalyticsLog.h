@@ -17,7 +17,8 @@ class AnalyticsLog {
   static constexpr std::string_view PATH_SETTING = "analyticsLog";
 
   static std::filesystem::path path();
-  // False (with an error line) when the line could not be written.
+  // False when the line could not be written. A file that cannot be opened as a regular file
+  // (missing folder, FIFO, device) is warned about once and the event goes without it.
   static bool append(std::string_view sink, std::string_view name, const nlohmann::ordered_json& parameters);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/firebase/DesktopRemoteConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/LogEscape.h"
 #include "engine/net/NetworkGate.h"
 #include "engine/session/Session.h"
 #include "engine/settings/Settings.h"
@@ -92,7 +93,7 @@ void DesktopRemoteConfig::runFetch(TaskCompletionSource<> done) {
   } else if (cancelled) {
     done.SetCanceled();
   } else {
-    engine::Log::warning("RemoteConfig: fetch failed: " + read.error);
+    engine::Log::warning("RemoteConfig: fetch failed: " + engine::OutsideTextForLog(read.error));
     done.SetException(read.error);
   }
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogEscape.h"
 #include "platform/analytics/AnalyticsLog.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "platform/social/AppEventsLog.h"
@@ -43,7 +44,7 @@ void report(const std::function<void(const LoginResult&)>& callback, const Login
   } else if (result.cancelled) {
     engine::Log::log(kLogPrefix + "login cancelled");
   } else {
-    engine::Log::log(kLogPrefix + "login failed: " + result.error);
+    engine::Log::log(kLogPrefix + "login failed: " + engine::OutsideTextForLog(result.error));
   }
   if (callback) callback(result);
 }

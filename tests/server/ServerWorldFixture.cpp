@@ -8,6 +8,7 @@
 #include "game/dialogs/MobileNativePopupsController.h"
 #include "game/services/GAIDGetter.h"
 #include "game/services/GAIDUserSegments.h"
+#include "game/services/NetworkStatsSender.h"
 #include "game/services/VpnCheckerController.h"
 #include "platform/bridge/DesktopBridge.h"
 
@@ -29,6 +30,12 @@ ServerWorldTest::ServerWorldTest() {
   engine::Settings::set("vpnGateOpenWithoutTunnel", false);
   const auto pointing = server_->gameSettings();
   for (const auto& [key, value] : pointing.items()) engine::Settings::set(key, value);
+  // Out of lockstep a transfer's timeout runs in real time, which these tests do not control:
+  // kept beyond any test's length, none lands by the machine's speed. RequestTimeoutTest
+  // runs them in lockstep.
+  for (const char* key : {Velquiz::NetworkStatsSender::TIMEOUT_SETTING, Velquiz::GAIDUserSegments::TIMEOUT_SETTING,
+                          Velquiz::VpnCheckerController::TIMEOUT_SETTING})
+    engine::Settings::set(key, 600.0);
 
   platform::bridge::RegisterDesktopServerClasses();
   engine::NetworkReachability::setOverride(engine::Reachability::ReachableViaLocalAreaNetwork);

@@ -34,6 +34,11 @@ void LoopbackServer::post(std::string path, Handler handler) {
   handlers_.insert_or_assign({"POST", std::move(path)}, std::move(handler));
 }
 
+void LoopbackServer::fallback(Handler handler) {
+  std::lock_guard lock(mutex_);
+  fallback_ = std::move(handler);
+}
+
 void LoopbackServer::holdUntilReleased() {
   std::unique_lock lock(mutex_);
   releasedChanged_.wait(lock, [this] { return released_; });
@@ -58,7 +63,7 @@ void LoopbackServer::dispatch(const std::string& method, const httplib::Request&
   {
     std::lock_guard lock(mutex_);
     const auto it = handlers_.find({method, request.path});
-    if (it != handlers_.end()) handler = it->second;
+    handler = it != handlers_.end() ? it->second : fallback_;
   }
   if (!handler) {
     response.status = 404;

@@ -31,6 +31,8 @@ class LoopbackServer {
 
   void get(std::string path, Handler handler);
   void post(std::string path, Handler handler);
+  // Serves every request that no handler of its own method and path takes (404 without one).
+  void fallback(Handler handler);
 
   // For handlers that must not answer yet: blocks until release() or the server's destruction.
   void holdUntilReleased();
@@ -49,6 +51,7 @@ class LoopbackServer {
 
   std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Handler> handlers_;
+  Handler fallback_;
   std::condition_variable releasedChanged_;
   bool released_ = false;
 };
