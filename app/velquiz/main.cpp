@@ -12,6 +12,7 @@
 #include "app/velquiz/CommandLine.h"
 #include "app/velquiz/EngagementSetup.h"
 #include "app/velquiz/LogSetup.h"
+#include "app/velquiz/QuitSignals.h"
 #include "app/velquiz/ServersSetup.h"
 #include "app/velquiz/ServicesSetup.h"
 #include "app/velquiz/SessionSetup.h"
@@ -30,6 +31,7 @@
 #include "engine/window/SdlEvents.h"
 #include "engine/window/SdlWindow.h"
 #include "engine/window/WindowLoop.h"
+#include "game/foundation/DataManager.h"
 
 namespace {
 
@@ -91,16 +93,18 @@ template <typename StepFrame>
 int runScene(const velquiz_app::CommandLine& options, velquiz_app::SessionSetup& session, engine::World& world,
              engine::UiRuntime& ui, StepFrame frame, bool realTime) {
   int code = kOk;
+  // A quit signal stops the script or the bot where it is; that is no failure of theirs.
+  velquiz_app::QuitWorldOnSignal(world);
   if (options.script) {
     engine::UiScriptRunner runner(ui);
-    if (auto failure = runner.runFile(*options.script)) {
+    if (auto failure = runner.runFile(*options.script); failure && !velquiz_app::QuitSignal()) {
       std::fprintf(stderr, "velquiz: %s:%d: %s\n", options.script->c_str(), failure->line, failure->message.c_str());
       code = kScriptFailed;
     }
   }
   if (code == kOk && options.autoplay) {
     velquiz_app::Autoplay bot(ui, {*options.autoplay, options.botAccuracy, options.botHints, options.seed}, stdout);
-    if (auto failure = bot.run()) {
+    if (auto failure = bot.run(); failure && !velquiz_app::QuitSignal()) {
       std::fprintf(stderr, "velquiz: autoplay: %s\n", failure->c_str());
       code = kAutoplayStuck;
     }
@@ -120,7 +124,9 @@ int runScene(const velquiz_app::CommandLine& options, velquiz_app::SessionSetup&
     std::fprintf(stderr, "velquiz: cannot write screenshot %s\n", options.screenshot->c_str());
     if (code == kOk) code = kScreenshotFailed;
   }
-  // The quit step runs whatever ended the run (a script, the time limit, the window closed).
+  if (const int sig = velquiz_app::QuitSignal()) engine::Log::log("velquiz: quitting on signal " + std::to_string(sig));
+  // The quit step runs whatever ended the run (a script, the time limit, the window closed, a
+  // signal).
   world.quit();
   return session.finish(world.time().frameCount, code);
 }
@@ -186,9 +192,16 @@ int main(int argc, char** argv) {
   auto session = velquiz_app::SessionSetup::prepare(options);
   if (!session) return kCannotStart;
   if (!applyOverrides(options)) return kCannotStart;
-  if (options.headless || options.script || options.autoplay) velquiz_app::LockNetworkToFrames();
+  // The window's own event loop hears SIGINT and SIGTERM (SDL turns them into a quit event).
+  if (options.headless || options.script || options.autoplay) {
+    velquiz_app::LockNetworkToFrames();
+    velquiz_app::InstallQuitSignals();
+  }
   if (!session->start(options)) return kCannotStart;
   velquiz_app::SetUpServices(options);
   engine::Screen::setSize(options.size.width, options.size.height);
-  return options.headless ? runHeadless(options, *session) : runWindow(options, *session);
+  const int code = options.headless ? runHeadless(options, *session) : runWindow(options, *session);
+  // The saves still queued reach the disk before the exit, not in a static destructor.
+  Velquiz::DataManager::Flush();
+  return code;
 }

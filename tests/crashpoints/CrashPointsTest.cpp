@@ -1,12 +1,16 @@
 // Kills the game right after each file rename of a two-game run, at every one in turn, and
 // reads the statistics back as the next start would: they must always be the counters of a
 // moment between two game events (a game started, an answer given, a prize banked, a game
-// won), never half of one event.
+// won), never half of one event. Then stops runs with each quit signal mid-game on a slow
+// disk: every answer the run printed must be stored.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +87,16 @@ class GameRun {
   FILE* pipe_ = nullptr;
 };
 
+// The game lines of a bot run's output.
+std::vector<GameLine> gameLinesOf(const std::string& out) {
+  std::vector<GameLine> games;
+  static const std::regex gameLine(R"(^game \d+: (lost|won|took the money|left), rung (\d+), banked (\d+)(?:, .*)?$)");
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (std::smatch m; std::regex_match(line, m, gameLine)) games.push_back({m[1], std::stoi(m[2]), std::stoi(m[3])});
+  return games;
+}
+
 std::vector<std::string> linesOf(const fs::path& file) {
   std::vector<std::string> lines;
   std::ifstream in(file);
@@ -147,11 +161,7 @@ TEST_F(CrashPointsTest, CountersAreWholeAfterACrashAtEveryRename) {
   const fs::path renameLog = root.path() / "renames.log";
   const auto [out, killed] = GameRun(reference, "VELQUIZ_RENAME_LOG='" + renameLog.string() + "'").finish();
   ASSERT_FALSE(killed) << out;
-  std::vector<GameLine> games;
-  static const std::regex gameLine(R"(^game \d+: (lost|won|took the money|left), rung (\d+), banked (\d+)(?:, .*)?$)");
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (std::smatch m; std::regex_match(line, m, gameLine)) games.push_back({m[1], std::stoi(m[2]), std::stoi(m[3])});
+  const std::vector<GameLine> games = gameLinesOf(out);
   ASSERT_EQ(games.size(), 2u) << out;
   // The scenario meant: a lost game (a wrong answer, a safe sum banked later) and a won one.
   EXPECT_EQ(games[0].ending, "lost") << out;
@@ -188,6 +198,130 @@ TEST_F(CrashPointsTest, CountersAreWholeAfterACrashAtEveryRename) {
                                         << renamed[k - 1] << "): " << describe(after);
     }
   }
+}
+
+// Far more than a run plays before the signal stops it.
+constexpr int kSlowDiskGames = 20;
+
+// A bot run in the background on a disk whose every fsync takes 5 ms longer, so that saves
+// are still queued when a signal comes; its standard output is read a line at a time.
+class SlowDiskRun {
+ public:
+  explicit SlowDiskRun(const fs::path& data) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string command =
+        "LC_ALL=en_US.UTF-8 VELQUIZ_FSYNC_DELAY_MS=5 LD_PRELOAD='" + std::string(VELQUIZ_SLOW_FSYNC) + "' exec '" +
+        VELQUIZ_PROGRAM + "' --headless --data-dir '" + data.string() + "' --device-id " + kDeviceId + " --autoplay " +
+        std::to_string(kSlowDiskGames) +
+        " --seed 24 --bot-accuracy 0.95 --bot-hints 0 --ads '" VELQUIZ_SOURCE_ASSETS "/ads/no-fill.json' 2>/dev/null";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    out_ = ::fdopen(fds[0], "r");
+  }
+  ~SlowDiskRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      wait();
+    }
+    if (out_) std::fclose(out_);
+  }
+  SlowDiskRun(const SlowDiskRun&) = delete;
+  SlowDiskRun& operator=(const SlowDiskRun&) = delete;
+
+  // Reads the output up to the first game line (a second game under way) and returns all
+  // read; false at the end of the output before it.
+  bool readFirstGame() {
+    std::array<char, 512> buffer{};
+    while (out_ && std::fgets(buffer.data(), buffer.size(), out_)) {
+      output += buffer.data();
+      if (std::string_view(buffer.data()).substr(0, 5) == "game ") return true;
+    }
+    return false;
+  }
+  void signal(int sig) const { ::kill(pid_, sig); }
+  // Reads the rest of the output and waits for the exit; the wait status.
+  int finish() {
+    std::array<char, 512> buffer{};
+    while (out_ && std::fgets(buffer.data(), buffer.size(), out_)) output += buffer.data();
+    return wait();
+  }
+  std::string output;
+
+ private:
+  int wait() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+  pid_t pid_ = -1;
+  FILE* out_ = nullptr;
+};
+
+struct QuitSignalCase {
+  int signal;
+  const char* name;
+};
+
+class QuitSignalTest : public CrashPointsTest, public ::testing::WithParamInterface<QuitSignalCase> {};
+
+TEST_P(QuitSignalTest, ARunStoppedBySignalKeepsEveryPrintedAnswerAndExitsZero) {
+#if defined(VELQUIZ_UNDER_ASAN)
+  GTEST_SKIP() << "the fsync shim cannot be preloaded before the address sanitizer's runtime";
+#endif
+  if (!fs::exists(VELQUIZ_PROGRAM)) GTEST_SKIP() << VELQUIZ_PROGRAM << " is not built";
+  const fs::path data = root.path() / GetParam().name;
+  fs::create_directories(data);
+  SlowDiskRun run(data);
+  ASSERT_TRUE(run.readFirstGame()) << run.output;
+  run.signal(GetParam().signal);
+  const int status = run.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << run.output;
+  const auto games = gameLinesOf(run.output);
+  ASSERT_FALSE(games.empty());
+  ASSERT_LT(games.size(), static_cast<std::size_t>(kSlowDiskGames)) << "the signal came after the run's end";
+  Counters printed;
+  momentsOf(games, printed);
+  const auto [games0, won0, answers0, correct0, earned0] = printed;
+  const auto [games1, won1, answers1, correct1, earned1] = storedCounters(data);
+  // The game that the signal stopped may have counted some more.
+  EXPECT_GE(answers1, answers0) << describe(printed) << " printed, stored " << describe(storedCounters(data));
+  EXPECT_GE(correct1, correct0);
+  EXPECT_GE(games1, games0);
+  EXPECT_GE(won1, won0);
+  EXPECT_GE(earned1, earned0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachQuitSignal, QuitSignalTest,
+                         ::testing::Values(QuitSignalCase{SIGTERM, "SIGTERM"}, QuitSignalCase{SIGINT, "SIGINT"},
+                                           QuitSignalCase{SIGHUP, "SIGHUP"}),
+                         [](const ::testing::TestParamInfo<QuitSignalCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+TEST_F(CrashPointsTest, ASecondQuitSignalEndsTheRunAtOnce) {
+#if defined(VELQUIZ_UNDER_ASAN)
+  GTEST_SKIP() << "the fsync shim cannot be preloaded before the address sanitizer's runtime";
+#endif
+  if (!fs::exists(VELQUIZ_PROGRAM)) GTEST_SKIP() << VELQUIZ_PROGRAM << " is not built";
+  SlowDiskRun run(root.path());
+  ASSERT_TRUE(run.readFirstGame()) << run.output;
+  // Two kinds, as one kind sent twice may arrive as one; either may be handled first.
+  run.signal(SIGTERM);
+  run.signal(SIGINT);
+  const int status = run.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_TRUE(WEXITSTATUS(status) == 128 + SIGINT || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+/* Preloaded into the game by the quit-signal test: each fsync takes VELQUIZ_FSYNC_DELAY_MS
+ * longer, as on a slow disk, so that saves are still queued when the signal comes. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+int fsync(int fd) {
+  static int (*real)(int);
+  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  const char* delay = getenv("VELQUIZ_FSYNC_DELAY_MS");
+  if (delay && *delay) {
+    const long ms = atol(delay);
+    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0) {
+    }
+  }
+  return real(fd);
+}
