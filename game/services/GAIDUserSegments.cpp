@@ -1,8 +1,10 @@
 #include "game/services/GAIDUserSegments.h"
 
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/json/JsonNumbers.h"
 #include "engine/net/UrlEscape.h"
 #include "engine/net/WebRequests.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -20,12 +22,17 @@ constexpr std::string_view kGaidPlaceholder = "%GAID%";
 // Members of the wrong type read as their defaults, as a lenient mapper would leave them.
 template <typename T>
 void readMember(const nlohmann::json& object, const char* name, T& out) {
-  if (!object.is_object()) return;
-  const auto it = object.find(name);
-  if (it == object.end()) return;
-  try {
-    out = it->get<T>();
-  } catch (const nlohmann::json::exception&) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    // Numbers and flags through the checked reader: a code of 1e300 is no int.
+    engine::ReadJsonField(object, name, out, "the segment service's answer");
+  } else {
+    if (!object.is_object()) return;
+    const auto it = object.find(name);
+    if (it == object.end()) return;
+    try {
+      out = it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+    }
   }
 }
 
