@@ -155,8 +155,7 @@ engine::Routine GAIDUserSegments::SendRequest(std::string uri, engine::WebHeader
   (this->*handler)(result.text);
 }
 
-void GAIDUserSegments::OnTicket(const std::string& body) {
-  if (body.find(kCodeOk) == std::string::npos) return;
+GAIDUserSegments::SessionTicketData GAIDUserSegments::ReadTicket(const std::string& body) {
   const auto json = nlohmann::json::parse(body, nullptr, false);
   SessionTicketData ticket;
   readMember(json, "code", ticket.code);
@@ -167,13 +166,10 @@ void GAIDUserSegments::OnTicket(const std::string& body) {
     readMember(data, "PlayFabId", ticket.data.PlayFabId);
     readMember(data, "NewlyCreated", ticket.data.NewlyCreated);
   }
-  Log("TICKET ");
-  StartCoroutine(SendRequest(URI_SERVER_DATA(), {{"X-Authorization", ticket.data.SessionTicket}},
-                             &GAIDUserSegments::OnSegments, true));
+  return ticket;
 }
 
-void GAIDUserSegments::OnSegments(const std::string& body) {
-  if (body.find(kCodeOk) == std::string::npos) return;
+GAIDUserSegments::ServerResponseData GAIDUserSegments::ReadSegments(const std::string& body) {
   const auto json = nlohmann::json::parse(body, nullptr, false);
   ServerResponseData response;
   readMember(json, "code", response.code);
@@ -183,6 +179,20 @@ void GAIDUserSegments::OnSegments(const std::string& body) {
     if (list.is_array())
       for (const auto& entry : list) response.data.Segments.push_back(readSegment(entry));
   }
+  return response;
+}
+
+void GAIDUserSegments::OnTicket(const std::string& body) {
+  if (body.find(kCodeOk) == std::string::npos) return;
+  const SessionTicketData ticket = ReadTicket(body);
+  Log("TICKET ");
+  StartCoroutine(SendRequest(URI_SERVER_DATA(), {{"X-Authorization", ticket.data.SessionTicket}},
+                             &GAIDUserSegments::OnSegments, true));
+}
+
+void GAIDUserSegments::OnSegments(const std::string& body) {
+  if (body.find(kCodeOk) == std::string::npos) return;
+  ServerResponseData response = ReadSegments(body);
   Log("Recieved segments: " + std::to_string(response.data.Segments.size()));
   _dataCurrent = std::move(response.data.Segments);
   IsDataSet_ = true;
