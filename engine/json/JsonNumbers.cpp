@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -16,17 +17,11 @@ JsonValueProblem readInteger(const nlohmann::json& value, T& out) {
   using Limits = std::numeric_limits<T>;
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(Limits::max())) return JsonValueProblem::OutOfRange;
+    if (!std::in_range<T>(number)) return JsonValueProblem::OutOfRange;
     out = static_cast<T>(number);
   } else if (value.is_number_integer()) {
     const auto number = value.get<std::int64_t>();
-    if constexpr (std::is_unsigned_v<T>) {
-      if (number < 0 || static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(Limits::max()))
-        return JsonValueProblem::OutOfRange;
-    } else {
-      if (number < static_cast<std::int64_t>(Limits::min()) || number > static_cast<std::int64_t>(Limits::max()))
-        return JsonValueProblem::OutOfRange;
-    }
+    if (!std::in_range<T>(number)) return JsonValueProblem::OutOfRange;
     out = static_cast<T>(number);
   } else if (value.is_number_float()) {
     // The bounds as doubles, exactly: the minimum is 0 or a power of two, and max + 1 is one.
@@ -69,12 +64,9 @@ std::string DescribeJsonProblem(JsonValueProblem problem, std::string_view key, 
                                 const nlohmann::json& value) {
   const std::string field = "Field '" + std::string(key) + "' of " + std::string(where);
   switch (problem) {
-    case JsonValueProblem::None:
-      return {};
-    case JsonValueProblem::WrongType:
-      return field + " has the wrong type (" + value.type_name() + ")";
-    case JsonValueProblem::OutOfRange:
-      return field + " is out of range (" + value.dump() + ")";
+    case JsonValueProblem::None: return {};
+    case JsonValueProblem::WrongType: return field + " has the wrong type (" + value.type_name() + ")";
+    case JsonValueProblem::OutOfRange: return field + " is out of range (" + value.dump() + ")";
   }
   return {};
 }
@@ -90,8 +82,8 @@ bool ReadJsonField(const nlohmann::json& object, std::string_view key, T& out, s
   return false;
 }
 
-#define ENGINE_JSON_NUMBER(T)                                                        \
-  template JsonValueProblem ReadJsonValue<T>(const nlohmann::json&, T&);             \
+#define ENGINE_JSON_NUMBER(T)                                            \
+  template JsonValueProblem ReadJsonValue<T>(const nlohmann::json&, T&); \
   template bool ReadJsonField<T>(const nlohmann::json&, std::string_view, T&, std::string_view);
 ENGINE_JSON_NUMBER(bool)
 ENGINE_JSON_NUMBER(int)

@@ -141,10 +141,22 @@ TEST_F(LocalNotificationsTest, TheFileReaderKeepsDefaultsForNumbersItCannotHold)
     const char* warning;
   };
   const Case cases[] = {
-      {R"({"id":"c","importance":1e300})", 3, {}, "Field 'importance' of channel 'c' of notifications.json is out of range (1e+300): ignored"},
-      {R"({"id":"c","importance":"high"})", 3, {}, "Field 'importance' of channel 'c' of notifications.json has the wrong type (string): ignored"},
-      {R"({"id":"c","importance":4,"vibrationPattern":[100,1e300]})", 4, {}, "Field 'vibrationPattern' of channel 'c' of notifications.json is out of range (1e+300): ignored"},
-      {R"({"id":"c","lockScreenVisibility":-3e9,"vibrationPattern":[100,200]})", 3, {100, 200}, "Field 'lockScreenVisibility' of channel 'c' of notifications.json is out of range (-3000000000.0): ignored"},
+      {R"({"id":"c","importance":1e300})",
+       3,
+       {},
+       "Field 'importance' of channel 'c' of notifications.json is out of range (1e+300): ignored"},
+      {R"({"id":"c","importance":"high"})",
+       3,
+       {},
+       "Field 'importance' of channel 'c' of notifications.json has the wrong type (string): ignored"},
+      {R"({"id":"c","importance":4,"vibrationPattern":[100,1e300]})",
+       4,
+       {},
+       "Field 'vibrationPattern' of channel 'c' of notifications.json is out of range (1e+300): ignored"},
+      {R"({"id":"c","lockScreenVisibility":-3e9,"vibrationPattern":[100,200]})",
+       3,
+       {100, 200},
+       "Field 'lockScreenVisibility' of channel 'c' of notifications.json is out of range (-3000000000.0): ignored"},
   };
   for (const auto& c : cases) {
     log.clear();

@@ -19,12 +19,22 @@ std::pair<JsonValueProblem, T> read(const char* text, T start) {
 }
 
 // Each case: the JSON, the problem, and the value left in the target (7 when untouched).
+struct Case {
+  const char* json;
+  JsonValueProblem problem;
+  double left;
+};
+
+template <class T, std::size_t N>
+void expectCases(const Case (&cases)[N]) {
+  for (const auto& c : cases) {
+    const auto [problem, value] = read<T>(c.json, T(7));
+    EXPECT_EQ(problem, c.problem) << c.json;
+    EXPECT_EQ(value, static_cast<T>(c.left)) << c.json;
+  }
+}
+
 TEST(JsonNumbersTest, NumbersBeyondTheTargetTypeOrOfAnotherTypeLeaveTheTargetAsItWas) {
-  struct Case {
-    const char* json;
-    JsonValueProblem problem;
-    double left;
-  };
   const Case ints[] = {{"42", JsonValueProblem::None, 42},
                        {"-2147483648", JsonValueProblem::None, -2147483648.0},
                        {"2147483648", JsonValueProblem::OutOfRange, 7},
@@ -39,29 +49,17 @@ TEST(JsonNumbersTest, NumbersBeyondTheTargetTypeOrOfAnotherTypeLeaveTheTargetAsI
                        {"true", JsonValueProblem::WrongType, 7},
                        {"null", JsonValueProblem::WrongType, 7},
                        {"[1]", JsonValueProblem::WrongType, 7}};
-  for (const auto& c : ints) {
-    const auto [problem, value] = read<int>(c.json, 7);
-    EXPECT_EQ(problem, c.problem) << c.json;
-    EXPECT_EQ(value, static_cast<int>(c.left)) << c.json;
-  }
+  expectCases<int>(ints);
   const Case unsigneds[] = {{"-1", JsonValueProblem::OutOfRange, 7},
                             {"4294967295", JsonValueProblem::None, 4294967295.0},
                             {"4294967296", JsonValueProblem::OutOfRange, 7},
                             {"-0.5", JsonValueProblem::None, 0}};
-  for (const auto& c : unsigneds) {
-    const auto [problem, value] = read<unsigned>(c.json, 7);
-    EXPECT_EQ(problem, c.problem) << c.json;
-    EXPECT_EQ(value, static_cast<unsigned>(c.left)) << c.json;
-  }
+  expectCases<unsigned>(unsigneds);
   const Case floats[] = {{"1e300", JsonValueProblem::OutOfRange, 7},
                          {"-3.4e38", JsonValueProblem::None, -3.4e38},
                          {"12", JsonValueProblem::None, 12},
                          {"false", JsonValueProblem::WrongType, 7}};
-  for (const auto& c : floats) {
-    const auto [problem, value] = read<float>(c.json, 7.0f);
-    EXPECT_EQ(problem, c.problem) << c.json;
-    EXPECT_EQ(value, static_cast<float>(c.left)) << c.json;
-  }
+  expectCases<float>(floats);
 }
 
 TEST(JsonNumbersTest, SixtyFourBitTargetsTakeTheirWholeRangeAndNoMore) {
@@ -83,9 +81,9 @@ TEST(JsonNumbersTest, AFieldThatDoesNotReadWarnsWithItsNameAndKeepsTheDefault) {
   EXPECT_EQ(engine::JsonFieldOr(object, "count", 5, "the answer"), 3);
   EXPECT_EQ(engine::JsonFieldOr(object, "missing", 5, "the answer"), 5);
   EXPECT_EQ(engine::JsonFieldOr(nlohmann::json("text"), "code", 5, "the answer"), 5);
-  EXPECT_EQ(log.messages(), (std::vector<std::string>{
-                                "Field 'code' of the answer is out of range (1e+300): ignored",
-                                "Field 'name' of the answer has the wrong type (string): ignored"}));
+  EXPECT_EQ(log.messages(),
+            (std::vector<std::string>{"Field 'code' of the answer is out of range (1e+300): ignored",
+                                      "Field 'name' of the answer has the wrong type (string): ignored"}));
 }
 
 }  // namespace

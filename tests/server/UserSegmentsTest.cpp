@@ -126,8 +126,7 @@ TEST(SegmentAnswerTest, NumbersAndFlagsThatDoNotFitKeepTheirDefaults) {
       EXPECT_TRUE(log.messages(engine::LogLevel::Warning).empty()) << c.body;
     }
   }
-  const auto ticket = GAIDUserSegments::ReadTicket(
-      R"({"code":4e9,"data":{"SessionTicket":"T","NewlyCreated":1e300}})");
+  const auto ticket = GAIDUserSegments::ReadTicket(R"({"code":4e9,"data":{"SessionTicket":"T","NewlyCreated":1e300}})");
   EXPECT_EQ(ticket.code, 0);
   EXPECT_FALSE(ticket.data.NewlyCreated);
   EXPECT_EQ(ticket.data.SessionTicket, "T");
