@@ -25,7 +25,8 @@ std::vector<long long> readPattern(const json& channel, const std::string& where
   if (it == channel.end()) return {};
   std::vector<long long> pattern;
   if (!it->is_array()) {
-    engine::Log::warning(engine::DescribeJsonProblem(engine::JsonValueProblem::WrongType, "vibrationPattern", where, *it) + ": ignored");
+    engine::Log::warning(
+        engine::DescribeJsonProblem(engine::JsonValueProblem::WrongType, "vibrationPattern", where, *it) + ": ignored");
     return {};
   }
   for (const auto& step : *it) {
