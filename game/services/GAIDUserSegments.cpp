@@ -1,9 +1,11 @@
 #include "game/services/GAIDUserSegments.h"
 
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/LogEscape.h"
+#include "engine/json/JsonNumbers.h"
 #include "engine/net/UrlEscape.h"
 #include "engine/net/WebRequests.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -21,12 +23,17 @@ constexpr std::string_view kGaidPlaceholder = "%GAID%";
 // Members of the wrong type read as their defaults, as a lenient mapper would leave them.
 template <typename T>
 void readMember(const nlohmann::json& object, const char* name, T& out) {
-  if (!object.is_object()) return;
-  const auto it = object.find(name);
-  if (it == object.end()) return;
-  try {
-    out = it->get<T>();
-  } catch (const nlohmann::json::exception&) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    // Numbers and flags through the checked reader: a code of 1e300 is no int.
+    engine::ReadJsonField(object, name, out, "the segment service's answer");
+  } else {
+    if (!object.is_object()) return;
+    const auto it = object.find(name);
+    if (it == object.end()) return;
+    try {
+      out = it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+    }
   }
 }
 
@@ -150,8 +157,7 @@ engine::Routine GAIDUserSegments::SendRequest(std::string uri, engine::WebHeader
   (this->*handler)(result.text);
 }
 
-void GAIDUserSegments::OnTicket(const std::string& body) {
-  if (body.find(kCodeOk) == std::string::npos) return;
+GAIDUserSegments::SessionTicketData GAIDUserSegments::ReadTicket(const std::string& body) {
   const auto json = nlohmann::json::parse(body, nullptr, false);
   SessionTicketData ticket;
   readMember(json, "code", ticket.code);
@@ -162,13 +168,10 @@ void GAIDUserSegments::OnTicket(const std::string& body) {
     readMember(data, "PlayFabId", ticket.data.PlayFabId);
     readMember(data, "NewlyCreated", ticket.data.NewlyCreated);
   }
-  Log("TICKET ");
-  StartCoroutine(SendRequest(URI_SERVER_DATA(), {{"X-Authorization", ticket.data.SessionTicket}},
-                             &GAIDUserSegments::OnSegments, true));
+  return ticket;
 }
 
-void GAIDUserSegments::OnSegments(const std::string& body) {
-  if (body.find(kCodeOk) == std::string::npos) return;
+GAIDUserSegments::ServerResponseData GAIDUserSegments::ReadSegments(const std::string& body) {
   const auto json = nlohmann::json::parse(body, nullptr, false);
   ServerResponseData response;
   readMember(json, "code", response.code);
@@ -178,6 +181,20 @@ void GAIDUserSegments::OnSegments(const std::string& body) {
     if (list.is_array())
       for (const auto& entry : list) response.data.Segments.push_back(readSegment(entry));
   }
+  return response;
+}
+
+void GAIDUserSegments::OnTicket(const std::string& body) {
+  if (body.find(kCodeOk) == std::string::npos) return;
+  const SessionTicketData ticket = ReadTicket(body);
+  Log("TICKET ");
+  StartCoroutine(SendRequest(URI_SERVER_DATA(), {{"X-Authorization", ticket.data.SessionTicket}},
+                             &GAIDUserSegments::OnSegments, true));
+}
+
+void GAIDUserSegments::OnSegments(const std::string& body) {
+  if (body.find(kCodeOk) == std::string::npos) return;
+  ServerResponseData response = ReadSegments(body);
   Log("Recieved segments: " + std::to_string(response.data.Segments.size()));
   _dataCurrent = std::move(response.data.Segments);
   IsDataSet_ = true;

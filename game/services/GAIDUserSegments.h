@@ -56,6 +56,11 @@ class GAIDUserSegments final : public SingletonMono<GAIDUserSegments> {
   static std::string URI_SESSION_TICKET();
   static std::string URI_SERVER_DATA();
 
+  // The service's answers as the game reads them: members of the wrong type, or numbers
+  // beyond their type, keep their defaults.
+  static SessionTicketData ReadTicket(const std::string& body);
+  static ServerResponseData ReadSegments(const std::string& body);
+
   bool IsDataSet() const { return IsDataSet_; }
   bool IsHasSegmentByName(std::string_view segment) const;
   bool IsHasSegmentByNamePart(std::string_view namePart) const;

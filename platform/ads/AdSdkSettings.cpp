@@ -2,8 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonNumbers.h"
+
 namespace platform::ads {
 namespace {
+
+// A number or flag that is missing keeps its value; one of the wrong type or beyond its type's
+// range rejects the settings, naming the key.
+template <class T>
+bool readNumber(const nlohmann::json& object, const char* key, T& out, std::string& error) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  const auto problem = engine::ReadJsonValue(*it, out);
+  if (problem == engine::JsonValueProblem::None) return true;
+  error = engine::DescribeJsonProblem(problem, key, "the ad SDK settings", *it);
+  return false;
+}
 
 bool readViewer(const nlohmann::json& object, ViewerSettings& viewer, std::string& error) {
   if (!object.is_object()) {
@@ -23,8 +37,7 @@ bool readViewer(const nlohmann::json& object, ViewerSettings& viewer, std::strin
       return false;
     }
   }
-  if (auto it = object.find("closeAfter"); it != object.end()) viewer.closeAfter = it->get<float>();
-  return true;
+  return readNumber(object, "closeAfter", viewer.closeAfter, error);
 }
 
 }  // namespace
@@ -35,9 +48,9 @@ bool AdSdkSettings::Apply(const nlohmann::json& object, AdSdkSettings& s, std::s
     return false;
   }
   try {
-    if (object.contains("seed")) s.seed = object["seed"].get<std::uint64_t>();
-    if (object.contains("initialises")) s.initialises = object["initialises"].get<bool>();
-    if (object.contains("initDelay")) s.initDelay = object["initDelay"].get<float>();
+    if (!readNumber(object, "seed", s.seed, error)) return false;
+    if (!readNumber(object, "initialises", s.initialises, error)) return false;
+    if (!readNumber(object, "initDelay", s.initDelay, error)) return false;
     if (object.contains("consentDialogState")) {
       const auto state = object["consentDialogState"].get<std::string>();
       if (state == "Applies") {
@@ -51,18 +64,25 @@ bool AdSdkSettings::Apply(const nlohmann::json& object, AdSdkSettings& s, std::s
         return false;
       }
     }
-    if (object.contains("fillRate")) s.fillRate = object["fillRate"].get<double>();
-    if (object.contains("latencyMin")) s.latencyMin = object["latencyMin"].get<float>();
-    if (object.contains("latencyMax")) s.latencyMax = object["latencyMax"].get<float>();
-    if (object.contains("errorCode")) s.errorCode = object["errorCode"].get<int>();
+    if (!readNumber(object, "fillRate", s.fillRate, error)) return false;
+    if (!readNumber(object, "latencyMin", s.latencyMin, error)) return false;
+    if (!readNumber(object, "latencyMax", s.latencyMax, error)) return false;
+    if (!readNumber(object, "errorCode", s.errorCode, error)) return false;
     if (object.contains("errorMessage")) s.errorMessage = object["errorMessage"].get<std::string>();
-    if (object.contains("failFirst")) s.failFirst = object["failFirst"].get<std::map<std::string, int>>();
-    if (object.contains("showFailRate")) s.showFailRate = object["showFailRate"].get<double>();
-    if (object.contains("showErrorCode")) s.showErrorCode = object["showErrorCode"].get<int>();
+    if (auto it = object.find("failFirst"); it != object.end()) {
+      if (!it->is_object()) {
+        error = "failFirst: expected an object";
+        return false;
+      }
+      for (const auto& [unit, count] : it->items())
+        if (!readNumber(*it, unit.c_str(), s.failFirst[unit], error)) return false;
+    }
+    if (!readNumber(object, "showFailRate", s.showFailRate, error)) return false;
+    if (!readNumber(object, "showErrorCode", s.showErrorCode, error)) return false;
     if (object.contains("showErrorMessage")) s.showErrorMessage = object["showErrorMessage"].get<std::string>();
-    if (object.contains("interstitialDuration")) s.interstitialDuration = object["interstitialDuration"].get<float>();
-    if (object.contains("rewardedDuration")) s.rewardedDuration = object["rewardedDuration"].get<float>();
-    if (object.contains("bannerRefresh")) s.bannerRefresh = object["bannerRefresh"].get<float>();
+    if (!readNumber(object, "interstitialDuration", s.interstitialDuration, error)) return false;
+    if (!readNumber(object, "rewardedDuration", s.rewardedDuration, error)) return false;
+    if (!readNumber(object, "bannerRefresh", s.bannerRefresh, error)) return false;
     if (object.contains("sponsors")) s.sponsors = object["sponsors"].get<std::vector<std::string>>();
     if (auto it = object.find("viewer"); it != object.end()) {
       if (!readViewer(*it, s.interstitialViewer, error) || !readViewer(*it, s.rewardedViewer, error)) return false;

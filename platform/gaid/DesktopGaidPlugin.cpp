@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/json/JsonNumbers.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/scene/World.h"
 #include "engine/session/Session.h"
@@ -70,8 +71,9 @@ std::optional<engine::BridgeValue> DesktopGaidPlugin::callStatic(std::string_vie
   }
   const std::string objectName = engine::BridgeText(args[1]);
   const auto knobs = engine::Settings::get(GAID_PLUGIN_SETTING);
-  const bool neverAnswer = knobs.is_object() && knobs.value("neverAnswer", false);
-  const int failTimes = knobs.is_object() ? knobs.value("failTimes", 0) : 0;
+  const std::string where = "setting \"" + std::string(GAID_PLUGIN_SETTING) + "\"";
+  const bool neverAnswer = engine::JsonFieldOr(knobs, "neverAnswer", false, where);
+  const int failTimes = engine::JsonFieldOr(knobs, "failTimes", 0, where);
   if (neverAnswer) return engine::BridgeValue{};
   auto* world = engine::World::currentOrNull();
   if (world == nullptr) return engine::BridgeValue{};

@@ -1,16 +1,43 @@
 #include "platform/notifications/NotificationFile.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/json/JsonNumbers.h"
 
 namespace platform::notifications {
 namespace {
 
 using nlohmann::json;
 
+constexpr std::string_view kFileName = "notifications.json";
+
 NotificationStatus statusFromName(const std::string& name) {
   for (auto status : {NotificationStatus::Scheduled, NotificationStatus::Delivered, NotificationStatus::Cancelled})
     if (ToString(status) == name) return status;
   return NotificationStatus::Unknown;
+}
+
+// A pattern with a step that is no 64-bit count of milliseconds is dropped whole.
+std::vector<long long> readPattern(const json& channel, const std::string& where) {
+  const auto it = channel.find("vibrationPattern");
+  if (it == channel.end()) return {};
+  std::vector<long long> pattern;
+  if (!it->is_array()) {
+    engine::Log::warning(
+        engine::DescribeJsonProblem(engine::JsonValueProblem::WrongType, "vibrationPattern", where, *it) + ": ignored");
+    return {};
+  }
+  for (const auto& step : *it) {
+    std::int64_t value = 0;
+    if (const auto problem = engine::ReadJsonValue(step, value); problem != engine::JsonValueProblem::None) {
+      engine::Log::warning(engine::DescribeJsonProblem(problem, "vibrationPattern", where, step) + ": ignored");
+      return {};
+    }
+    pattern.push_back(value);
+  }
+  return pattern;
 }
 
 }  // namespace
@@ -54,18 +81,23 @@ std::optional<NotificationState> ReadNotificationState(const std::string& text, 
       channel.id = c.at("id").get<std::string>();
       channel.name = c.value("name", "");
       channel.description = c.value("description", "");
-      channel.importance = c.value("importance", 3);
-      channel.canShowBadge = c.value("canShowBadge", false);
-      channel.canBypassDnd = c.value("canBypassDnd", false);
-      channel.enableLights = c.value("enableLights", false);
-      channel.enableVibration = c.value("enableVibration", false);
-      channel.vibrationPattern = c.value("vibrationPattern", std::vector<long long>{});
-      channel.lockScreenVisibility = c.value("lockScreenVisibility", 0);
+      const std::string where = "channel '" + channel.id + "' of " + std::string(kFileName);
+      engine::ReadJsonField(c, "importance", channel.importance, where);
+      engine::ReadJsonField(c, "canShowBadge", channel.canShowBadge, where);
+      engine::ReadJsonField(c, "canBypassDnd", channel.canBypassDnd, where);
+      engine::ReadJsonField(c, "enableLights", channel.enableLights, where);
+      engine::ReadJsonField(c, "enableVibration", channel.enableVibration, where);
+      channel.vibrationPattern = readPattern(c, where);
+      engine::ReadJsonField(c, "lockScreenVisibility", channel.lockScreenVisibility, where);
       state.channels.push_back(std::move(channel));
     }
     for (const auto& n : root.value("notifications", json::array())) {
       NotificationRecord record;
-      record.id = n.at("id").get<int>();
+      const auto& id = n.at("id");
+      if (const auto problem = engine::ReadJsonValue(id, record.id); problem != engine::JsonValueProblem::None) {
+        error = engine::DescribeJsonProblem(problem, "id", "a notification", id);
+        return std::nullopt;
+      }
       record.channel = n.value("channel", "");
       record.notification.title = n.value("title", "");
       record.notification.text = n.value("text", "");

@@ -131,4 +131,48 @@ TEST_F(LocalNotificationsTest, TheFileReaderRefusesBadFireTimes) {
   EXPECT_FALSE(platform::notifications::ReadNotificationState(R"([1,2])", error));
 }
 
+// Numbers from the file that no field can hold: optional ones warn and keep their defaults,
+// a notification's id refuses the file.
+TEST_F(LocalNotificationsTest, TheFileReaderKeepsDefaultsForNumbersItCannotHold) {
+  struct Case {
+    const char* channel;
+    int importance;
+    std::vector<long long> pattern;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({"id":"c","importance":1e300})",
+       3,
+       {},
+       "Field 'importance' of channel 'c' of notifications.json is out of range (1e+300): ignored"},
+      {R"({"id":"c","importance":"high"})",
+       3,
+       {},
+       "Field 'importance' of channel 'c' of notifications.json has the wrong type (string): ignored"},
+      {R"({"id":"c","importance":4,"vibrationPattern":[100,1e300]})",
+       4,
+       {},
+       "Field 'vibrationPattern' of channel 'c' of notifications.json is out of range (1e+300): ignored"},
+      {R"({"id":"c","lockScreenVisibility":-3e9,"vibrationPattern":[100,200]})",
+       3,
+       {100, 200},
+       "Field 'lockScreenVisibility' of channel 'c' of notifications.json is out of range (-3000000000.0): ignored"},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    std::string error;
+    const auto state =
+        platform::notifications::ReadNotificationState(std::string(R"({"channels":[)") + c.channel + "]}", error);
+    ASSERT_TRUE(state) << c.channel << ": " << error;
+    ASSERT_EQ(state->channels.size(), 1u);
+    EXPECT_EQ(state->channels[0].importance, c.importance) << c.channel;
+    EXPECT_EQ(state->channels[0].vibrationPattern, c.pattern) << c.channel;
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning)) << c.channel;
+  }
+  std::string error;
+  EXPECT_FALSE(platform::notifications::ReadNotificationState(
+      R"({"notifications":[{"id":1e300,"fireTime":"2027-01-01T00:00:00Z"}]})", error));
+  EXPECT_EQ(error, "Field 'id' of a notification is out of range (1e+300)");
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/Bridge.h"
 #include "engine/settings/Settings.h"
 #include "engine/time/Time.h"
@@ -87,6 +89,24 @@ TEST_F(GaidGetterTest, WithoutAnActivityNothingIsMarkedOutstandingAndTheNextChec
   GAIDGetter::ExecuteOnGaid([this] { journal.push_back("ran"); });
   frames(2);
   EXPECT_EQ(journal, std::vector<std::string>{"ran"});
+}
+
+// Knobs of the wrong type or beyond an int warn and keep their defaults: the plugin answers at once.
+TEST_F(GaidGetterTest, PluginKnobsThatDoNotReadKeepTheirDefaults) {
+  const std::pair<nlohmann::json, const char*> cases[] = {
+      {{{"failTimes", "two"}}, "Field 'failTimes' of setting \"gaidPlugin\" has the wrong type (string): ignored"},
+      {{{"failTimes", 1e300}}, "Field 'failTimes' of setting \"gaidPlugin\" is out of range (1e+300): ignored"},
+      {{{"neverAnswer", "yes"}}, "Field 'neverAnswer' of setting \"gaidPlugin\" has the wrong type (string): ignored"},
+  };
+  for (const auto& [knobs, warning] : cases) {
+    restartWorld();
+    log.clear();
+    engine::Settings::set("gaidPlugin", knobs);
+    addServices(false, false);
+    frames(2);
+    EXPECT_TRUE(GAIDGetter::isGaidSet()) << knobs.dump();
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, warning)) << knobs.dump();
+  }
 }
 
 }  // namespace

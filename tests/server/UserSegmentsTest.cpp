@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
 #include "engine/time/Time.h"
 #include "game/services/GAIDGetter.h"
@@ -92,6 +93,43 @@ TEST(SegmentNameTest, SplitsAtTheSeparator) {
     EXPECT_EQ(segment.NameName(), c.nameName) << c.name;
     EXPECT_EQ(segment.NameValue(), c.nameValue) << c.name;
   }
+}
+
+// Answers whose numbers or flags no member can hold: those members keep their defaults, the
+// rest of the answer still reads, and the warning names the member.
+TEST(SegmentAnswerTest, NumbersAndFlagsThatDoNotFitKeepTheirDefaults) {
+  engine::LogCapture log;
+  struct Case {
+    const char* body;
+    int code;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({"code":1e300,"status":"OK","data":{"Segments":[{"Id":"a","Name":"All Players"}]}})", 0,
+       "Field 'code' of the segment service's answer is out of range (1e+300): ignored"},
+      {R"({"code":-3e9,"status":"OK","data":{"Segments":[{"Id":"a","Name":"All Players"}]}})", 0,
+       "Field 'code' of the segment service's answer is out of range (-3000000000.0): ignored"},
+      {R"({"code":"200","status":"OK","data":{"Segments":[{"Id":"a","Name":"All Players"}]}})", 0,
+       "Field 'code' of the segment service's answer has the wrong type (string): ignored"},
+      {R"({"code":200,"status":"OK","data":{"Segments":[{"Id":"a","Name":"All Players"}]}})", 200, nullptr},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    const auto answer = GAIDUserSegments::ReadSegments(c.body);
+    EXPECT_EQ(answer.code, c.code) << c.body;
+    EXPECT_EQ(answer.status, "OK") << c.body;
+    ASSERT_EQ(answer.data.Segments.size(), 1u) << c.body;
+    EXPECT_EQ(answer.data.Segments[0].Name, "All Players") << c.body;
+    if (c.warning) {
+      EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning)) << c.body;
+    } else {
+      EXPECT_TRUE(log.messages(engine::LogLevel::Warning).empty()) << c.body;
+    }
+  }
+  const auto ticket = GAIDUserSegments::ReadTicket(R"({"code":4e9,"data":{"SessionTicket":"T","NewlyCreated":1e300}})");
+  EXPECT_EQ(ticket.code, 0);
+  EXPECT_FALSE(ticket.data.NewlyCreated);
+  EXPECT_EQ(ticket.data.SessionTicket, "T");
 }
 
 }  // namespace
