@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace velquiz_cli {
@@ -19,6 +20,17 @@ inline int ExitForParseError(const CLI::App& app, const CLI::ParseError& error) 
   if (error.get_exit_code() == 0) return app.exit(error);
   std::fprintf(stderr, "%s: %s (see %s --help)\n", app.get_name().c_str(), error.what(), app.get_name().c_str());
   return kUsageError;
+}
+
+// Parses the command line; the exit code to leave with when the program should not go on (0
+// after --help or --version, kUsageError after a usage error), nothing when it should.
+inline std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return ExitForParseError(app, error);
+  }
+  return std::nullopt;
 }
 
 // A whole number from 0 to 2^64 - 1 written with digits only: strtoull would take "-5" as a

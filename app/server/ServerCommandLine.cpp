@@ -96,11 +96,7 @@ std::optional<int> ParseServerCommandLine(int argc, char** argv, ServerCommandLi
   app.add_option("--endpoint", showEndpoint, "With --show: only the requests of one endpoint");
   app.set_version_flag("--version", "velquiz-server " VELQUIZ_VERSION);
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return velquiz_cli::ExitForParseError(app, e);
-  }
+  if (auto exit = velquiz_cli::Parse(app, argc, argv)) return exit;
   for (const auto& text : faults) {
     auto change = ParseEndpointFault(text);
     if (!change) {

@@ -130,11 +130,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "made by another build is refused (exit code 2)")
       ->excludes("--record");
   app.set_version_flag("--version", "velquiz " VELQUIZ_VERSION);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return velquiz_cli::ExitForParseError(app, e);
-  }
+  if (auto exit = velquiz_cli::Parse(app, argc, argv)) return exit;
   return std::nullopt;
 }
 

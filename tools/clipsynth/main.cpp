@@ -16,11 +16,7 @@ int main(int argc, char** argv) {
   std::filesystem::path folder = "assets/audio";
   app.add_option("folder", folder, "Folder to write the clips to (made if missing)")->capture_default_str();
   app.set_version_flag("--version", "clipsynth " VELQUIZ_VERSION);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return velquiz_cli::ExitForParseError(app, e);
-  }
+  if (auto exit = velquiz_cli::Parse(app, argc, argv)) return *exit;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (auto& clip : clipsynth::allClips()) {

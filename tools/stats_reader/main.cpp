@@ -40,11 +40,7 @@ int main(int argc, char** argv) {
   app.add_option("--device-id", deviceId, "The device identifier the game ran with (keys the data files)");
   app.add_flag("--question-history", history, "Print when each question was last shown instead");
   app.set_version_flag("--version", "stats_reader " VELQUIZ_VERSION);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return velquiz_cli::ExitForParseError(app, e);
-  }
+  if (auto exit = velquiz_cli::Parse(app, argc, argv)) return *exit;
 
   engine::Log::setStderrEnabled(false);
   engine::DeviceInfo::setPersistentDataPath(dataDir);

@@ -17,11 +17,7 @@ int main(int argc, char** argv) {
   app.add_option("-o,--output", output, "The page to write")->required();
   app.add_option("--title", title, "The page's title (default: the trace's file name)");
   app.set_version_flag("--version", "velquiz-trace " VELQUIZ_VERSION);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return velquiz_cli::ExitForParseError(app, e);
-  }
+  if (auto exit = velquiz_cli::Parse(app, argc, argv)) return *exit;
 
   std::ifstream in(input, std::ios::binary);
   if (!in) {
