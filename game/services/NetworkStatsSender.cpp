@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "engine/core/Log.h"
-#include "engine/core/LogEscape.h"
 #include "engine/core/LogRedaction.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/net/UrlEscape.h"
@@ -12,6 +11,7 @@
 #include "engine/settings/Settings.h"
 #include "engine/time/Time.h"
 #include "game/services/GAIDGetter.h"
+#include "game/services/ServerAnswer.h"
 
 namespace Velquiz {
 namespace {
@@ -173,9 +173,9 @@ engine::Routine NetworkStatsSender::SendRoutine(std::string address) {
   const auto& result = operation->result();
   // A failed report is not repeated: the server only counts, and a retry could count twice.
   if (result.isError()) {
-    engine::Log::log("= Request Error: " + engine::OutsideTextForLog(result.error));
+    engine::Log::log(ServerAnswerForLog(result));
   } else {
-    Log("= Request responce: " + engine::OutsideTextForLog(result.text));
+    Log(ServerAnswerForLog(result));
   }
 }
 

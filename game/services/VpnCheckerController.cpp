@@ -6,7 +6,6 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/LogEscape.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/net/NetworkInterfaces.h"
 #include "engine/net/NetworkReachability.h"
@@ -26,6 +25,7 @@
 #include "game/foundation/Coroutines.h"
 #include "game/foundation/Extensions.h"
 #include "game/services/GAIDGetter.h"
+#include "game/services/ServerAnswer.h"
 
 namespace Velquiz {
 namespace {
@@ -288,21 +288,26 @@ engine::Routine VpnCheckerController::RequestRoutine() {
           nullptr);
     }
   } else if (operation->result().isError()) {
-    self->Log("= Request Error: " + engine::OutsideTextForLog(operation->result().error));
+    self->Log(ServerAnswerForLog(operation->result()));
     self->isDataRetrieved = true;
     self->_severData.isValidUser = false;
   } else {
-    self->Log("= Request responce: " + engine::OutsideTextForLog(operation->result().text));
-    const auto json = nlohmann::json::parse(operation->result().text, nullptr, false);
-    self->_severData = {};
-    if (json.is_object()) {
-      const auto it = json.find("isValidUser");
-      if (it != json.end() && it->is_boolean()) self->_severData.isValidUser = it->get<bool>();
-    }
+    self->Log(ServerAnswerForLog(operation->result()));
+    self->_severData = ReadAnswer(operation->result().text);
     self->isDataRetrieved = true;
   }
   self->isRetrievingData = false;
   self->Check();
+}
+
+VpnCheckerController::ServerResponseData VpnCheckerController::ReadAnswer(std::string_view text) {
+  ServerResponseData data;
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_object()) {
+    const auto it = json.find("isValidUser");
+    if (it != json.end() && it->is_boolean()) data.isValidUser = it->get<bool>();
+  }
+  return data;
 }
 
 void VpnCheckerController::Restart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -52,6 +53,8 @@ class VpnCheckerController final : public SingletonMono<VpnCheckerController> {
   static bool IsVpnInterfacePresent();
   // The check's address for the current package and advertising identifier, both escaped.
   static std::string BuildRequestUri(const std::string& gaid);
+  // Reads the check's answer: a user is valid only when the server says so in "isValidUser".
+  static ServerResponseData ReadAnswer(std::string_view text);
 
   engine::GameObject* panel() const { return _panel.get(); }
   const std::string& requestUri() const { return _requestUri; }

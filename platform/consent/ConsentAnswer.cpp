@@ -1,5 +1,7 @@
 #include "platform/consent/ConsentAnswer.h"
 
+#include <limits>
+
 #include "engine/json/NumberText.h"
 
 namespace platform::consent {
@@ -45,7 +47,9 @@ std::optional<ConsentAnswer> ParseConsentAnswer(std::string_view text, std::stri
       (key == "ads" ? hasAds : hasAnalytics) = true;
     } else if (key == "after") {
       const auto seconds = engine::parseDouble(value);
-      if (!seconds || *seconds < 0) return fail("after takes a number of seconds, not '" + std::string(value) + "'");
+      // The host waits a float of seconds; NaN would answer at once and a huge one overflow.
+      if (!seconds || !(*seconds >= 0 && *seconds <= std::numeric_limits<float>::max()))
+        return fail("after takes a number of seconds, not '" + std::string(value) + "'");
       out.after = *seconds;
     } else {
       return fail("unknown key '" + std::string(key) + "' (ads, analytics, after)");

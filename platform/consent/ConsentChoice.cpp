@@ -19,20 +19,31 @@ std::optional<ConsentChoice> ConsentChoice::Load() {
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
-  const auto json = nlohmann::json::parse(text.str(), nullptr, false);
-  if (!json.is_object() || !json.contains("ads") || !json["ads"].is_boolean() || !json.contains("analytics") ||
-      !json["analytics"].is_boolean()) {
+  auto choice = Read(text.str());
+  if (!choice)
     engine::Log::warning("ConsentPlugin: the stored choice in " + path().string() + " is unreadable; asking again");
+  return choice;
+}
+
+std::optional<ConsentChoice> ConsentChoice::Read(std::string_view text) {
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  const auto ads = json.find("ads");
+  const auto analytics = json.find("analytics");
+  if (ads == json.end() || !ads->is_boolean() || analytics == json.end() || !analytics->is_boolean())
     return std::nullopt;
-  }
-  return ConsentChoice{json["ads"].get<bool>(), json["analytics"].get<bool>()};
+  return ConsentChoice{ads->get<bool>(), analytics->get<bool>()};
+}
+
+std::string ConsentChoice::Text() const {
+  const nlohmann::json json{
+      {"ads", ads}, {"analytics", analytics}, {"answeredAt", engine::DateTime::UtcNow().ToIsoString()}};
+  return json.dump(2) + "\n";
 }
 
 bool ConsentChoice::Save() const {
-  const nlohmann::json json{
-      {"ads", ads}, {"analytics", analytics}, {"answeredAt", engine::DateTime::UtcNow().ToIsoString()}};
   std::string error;
-  if (engine::WriteFileAtomically(path(), json.dump(2) + "\n", &error)) return true;
+  if (engine::WriteFileAtomically(path(), Text(), &error)) return true;
   engine::Log::error("ConsentPlugin: cannot store the choice: " + error);
   return false;
 }

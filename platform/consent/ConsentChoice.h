@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace platform::consent {
 
@@ -18,6 +20,10 @@ struct ConsentChoice {
   static std::optional<ConsentChoice> Load();
   // False (with an error line) when it could not be written.
   bool Save() const;
+
+  // The file's text, and its reading: nullopt unless both answers are there as booleans.
+  std::string Text() const;
+  static std::optional<ConsentChoice> Read(std::string_view text);
 };
 
 }  // namespace platform::consent

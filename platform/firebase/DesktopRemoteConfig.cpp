@@ -20,21 +20,26 @@ SystemTime fetchedAt() {
 
 // The read is one of the run's inputs: a recorded session keeps it, a replay takes it from there.
 RemoteValuesRead readRecorded(const std::string& source, double timeout, const std::function<bool()>& shouldAbort) {
-  const auto event = engine::Session::workerEvent("remote-values", [&] {
-    const auto read = ReadRemoteValues(source, timeout, shouldAbort);
-    return nlohmann::json{{"ok", read.ok}, {"values", read.values}, {"err", read.error}};
-  });
+  return ReadRemoteValuesRecord(engine::Session::workerEvent(
+      "remote-values", [&] { return RecordRemoteValues(ReadRemoteValues(source, timeout, shouldAbort)); }));
+}
+
+}  // namespace
+
+nlohmann::json RecordRemoteValues(const RemoteValuesRead& read) {
+  return nlohmann::json{{"ok", read.ok}, {"values", read.values}, {"err", read.error}};
+}
+
+RemoteValuesRead ReadRemoteValuesRecord(const nlohmann::json& record) {
   RemoteValuesRead read;
-  const auto ok = event.find("ok");
-  read.ok = ok != event.end() && ok->is_boolean() && ok->get<bool>();
-  read.error = engine::TextOf(event, "err");
-  if (const auto values = event.find("values"); values != event.end() && values->is_object())
+  const auto ok = record.find("ok");
+  read.ok = ok != record.end() && ok->is_boolean() && ok->get<bool>();
+  read.error = engine::TextOf(record, "err");
+  if (const auto values = record.find("values"); values != record.end() && values->is_object())
     for (const auto& [key, value] : values->items())
       if (value.is_string()) read.values[key] = value.get<std::string>();
   return read;
 }
-
-}  // namespace
 
 Task<> DesktopRemoteConfig::SetDefaultsAsync(ConfigDefaults defaults) {
   RemoteValues texts;

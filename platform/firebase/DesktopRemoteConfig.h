@@ -4,11 +4,18 @@
 #include <mutex>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/firebase/RemoteConfig.h"
 #include "platform/firebase/RemoteValuesSource.h"
 #include "platform/firebase/SdkThread.h"
 
 namespace platform::firebase {
+
+// A read as a session keeps it ({"ok", "values", "err"}), and the read that a replay takes
+// back from such a record: what is not a boolean or a text where one belongs reads as missing.
+nlohmann::json RecordRemoteValues(const RemoteValuesRead& read);
+RemoteValuesRead ReadRemoteValuesRecord(const nlohmann::json& record);
 
 // The desktop remote configuration client. Fetches read the source named by the setting
 // "remoteConfigSource" (see ReadRemoteValues) on the SDK's thread, with the timeout

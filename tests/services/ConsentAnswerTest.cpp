@@ -36,6 +36,10 @@ TEST(ConsentAnswerTest, MistakesAreNamed) {
   for (const Case& c : {Case{"ads=yes", "give both answers: ads=yes|no,analytics=yes|no"},
                         Case{"ads=maybe,analytics=no", "ads takes yes or no, not 'maybe'"},
                         Case{"ads=yes,analytics=no,after=-1", "after takes a number of seconds, not '-1'"},
+                        // The wait is a float of real time: nothing it cannot hold.
+                        Case{"ads=yes,analytics=no,after=nan", "after takes a number of seconds, not 'nan'"},
+                        Case{"ads=yes,analytics=no,after=inf", "after takes a number of seconds, not 'inf'"},
+                        Case{"ads=yes,analytics=no,after=1e300", "after takes a number of seconds, not '1e300'"},
                         Case{"ads=yes,tracking=no", "unknown key 'tracking' (ads, analytics, after)"},
                         Case{"yes", "expected KEY=VALUE, not 'yes'"}}) {
     std::string error;
