@@ -39,7 +39,7 @@ class LocalNotificationsTest : public testing_support::HeadlessWorldTest {
   std::filesystem::path file() const { return dataFolder.path() / "notifications.json"; }
   static Notification inHours(double hours) { return {"Title", "Text", "push48", "push192", kStart.AddHours(hours)}; }
   void setUpChannel(DesktopLocalNotifications& package) {
-    package.RegisterNotificationChannel({"channel", "Channel", "Game notifications"});
+    package.RegisterNotificationChannel({.id = "channel", .name = "Channel", .description = "Game notifications"});
   }
 
   static inline const DateTime kStart = DateTime::FromYmdHms(2027, 3, 1, 9, 0, 0);
