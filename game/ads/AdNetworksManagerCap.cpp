@@ -128,7 +128,7 @@ void AdNetworksManagerCap::Wipe() {
 
 void AdNetworksManagerCap::Start() {
   ResetCheck();
-  auto& sdk = AdMediationSdk::current();
+  auto& sdk = platform::ads::AdMediationSdk::current();
   auto self = selfRef<AdNetworksManagerCap>();
   bannerLoaded_ = engine::connect(sdk.OnBannerAdLoadedEvent, [self](const std::string& id) {
     if (auto* cap = self.get()) cap->OnBannerLoaded(id);

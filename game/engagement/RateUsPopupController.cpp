@@ -8,8 +8,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "game/dialogs/MobileNativePopupsController.h"
-#include "game/engagement/EngagementLinks.h"
 #include "game/foundation/Coroutines.h"
+#include "game/links/EngagementLinks.h"
 #include "game/localization/LocalizationController.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
@@ -216,7 +216,7 @@ void RateUsPopupController::RateUsDialogShow() {
 }
 
 void RateUsPopupController::Report(std::string_view eventName) {
-  if (auto* logger = EngagementLinks::logger()) logger->SubmitCustomStats({}, eventName);
+  if (auto* logger = EngagementLinks::logger.get()) logger->SubmitCustomStats({}, eventName);
 }
 
 // The player's language when the table has the text, else the English one.

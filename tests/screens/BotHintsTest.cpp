@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/IRewardedVideoFacade.h"
 #include "game/foundation/Coroutines.h"
+#include "game/links/IRewardedVideoFacade.h"
 #include "screens/ScreensFixture.h"
 
 // The bot is part of the program, not of the game library; it is built in here so that it can
@@ -20,10 +20,8 @@ namespace {
 // Videos that are always ready and end half a second later, watched or closed early.
 class ReadyVideos final : public AdNetworks::IRewardedVideoFacade {
  public:
-  explicit ReadyVideos(bool rewarded) : rewarded_(rewarded) {
-    AdNetworks::RewardedVideoFacade::provider() = [this]() -> AdNetworks::IRewardedVideoFacade* { return this; };
-  }
-  ~ReadyVideos() override { AdNetworks::RewardedVideoFacade::provider() = nullptr; }
+  explicit ReadyVideos(bool rewarded)
+      : rewarded_(rewarded), link_(AdNetworks::RewardedVideoFacade::slot.install(*this)) {}
   bool IsRewardedVideoLoaded() override { return true; }
   void ShowRewardedVideo(std::function<void(bool)> onRew) override {
     ++shown;
@@ -33,6 +31,7 @@ class ReadyVideos final : public AdNetworks::IRewardedVideoFacade {
 
  private:
   bool rewarded_;
+  engine::Slot<AdNetworks::IRewardedVideoFacade>::Installation link_;
 };
 
 class BotHintsTest : public screens_testing::ScreensTest {
@@ -75,6 +74,7 @@ TEST_F(BotHintsTest, WithVideosWatchedTheBotUsesEveryHintItPlansAndThePanelStill
       R"(^game \d: (lost|won|took the money), rung \d+, banked \d+, hints 4 \(Half, Audience, Savante, Another\)(, ads .*)?$)");
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], game)) << lines[static_cast<std::size_t>(i)];
+  for (auto& l : lines) std::fprintf(stderr, "LINE %s\n", l.c_str());
   EXPECT_EQ(videos.shown, 12);
   expectStatisticsOfTheGame(lines.back());
 }

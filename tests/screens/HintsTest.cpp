@@ -297,7 +297,7 @@ TEST_F(HintsTest, WithNoVideoReadyOrNoFacadeTheHintStaysAvailable) {
   click(kHints + "HintAudience");
   EXPECT_EQ(videos.notices, 1);
   EXPECT_TRUE(videos.shown.empty());
-  AdNetworks::RewardedVideoFacade::provider() = nullptr;
+  videos.uninstall();
   click(kHints + "HintAudience");
   frames(2);
   EXPECT_TRUE(applied.empty());
