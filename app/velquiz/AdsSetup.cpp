@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/settings/Settings.h"
-#include "platform/ads/AdMediationSdk.h"
 #include "game/ads/AdsTrace.h"
+#include "platform/ads/AdMediationSdk.h"
 #include "platform/ads/AdSdkSettings.h"
 #include "platform/ads/SimulatedAdSdk.h"
 

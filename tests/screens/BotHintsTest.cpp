@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/OneMoreChanceController.h"
 #include "game/foundation/Coroutines.h"
 #include "game/links/IRewardedVideoFacade.h"
 #include "screens/ScreensFixture.h"
@@ -43,6 +44,9 @@ class BotHintsTest : public screens_testing::ScreensTest {
     options.games = games;
     options.hintChance = hintChance;
     options.seed = 4;
+    // The stand-in's videos are for the hints; the continue offer, which would take them too,
+    // is off.
+    Velquiz::OneMoreChanceController::instance()->setIsUseOneMoreChance(false);
     velquiz_app::Autoplay bot(*ui, options, out);
     const auto failure = bot.run();
     EXPECT_FALSE(failure) << *failure;
@@ -74,7 +78,6 @@ TEST_F(BotHintsTest, WithVideosWatchedTheBotUsesEveryHintItPlansAndThePanelStill
       R"(^game \d: (lost|won|took the money), rung \d+, banked \d+, hints 4 \(Half, Audience, Savante, Another\)(, ads .*)?$)");
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], game)) << lines[static_cast<std::size_t>(i)];
-  for (auto& l : lines) std::fprintf(stderr, "LINE %s\n", l.c_str());
   EXPECT_EQ(videos.shown, 12);
   expectStatisticsOfTheGame(lines.back());
 }
