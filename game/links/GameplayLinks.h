@@ -9,9 +9,10 @@
 
 namespace Velquiz {
 
-// What the gameplay controller asks of parts of the game that are built on top of it (the
-// screens, the stats sender, the ads facade, the continue offer). Each of those installs
-// itself here while it lives; a part that is not there (yet, or in a test) is simply not called.
+// What the gameplay controller asks of other parts of the game: the screens above it, the stats
+// sender and the ads facade below it (which must not include the core), and the continue offer.
+// Each installs itself here while it lives; a part that is not there (yet, or in a test) is
+// simply not called.
 class IProgressPopup {
  public:
   virtual ~IProgressPopup() = default;

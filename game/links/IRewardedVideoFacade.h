@@ -7,7 +7,8 @@
 namespace AdNetworks {
 
 // What the game asks of the ads facade about rewarded videos. The facade installs itself in
-// RewardedVideoFacade::slot; while nobody is there there is no video to show.
+// RewardedVideoFacade::slot; while it is not there, there is no video to show (no hint, no
+// continue offer).
 class IRewardedVideoFacade {
  public:
   virtual ~IRewardedVideoFacade() = default;

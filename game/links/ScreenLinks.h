@@ -4,8 +4,8 @@
 
 namespace Velquiz {
 
-// What the screens ask of services built on top of them: the banner of the ads facade and
-// the stats server's amount report. Each service installs itself here while it lives; one
+// What the screens ask of the ads facade (its banner) and of the stats sender (the amount
+// report), which must not include the screens. Each installs itself here while it lives; one
 // that is not there (yet, or in a test) is simply not called.
 class IBannerRequester {
  public:
