@@ -8,6 +8,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/BoolText.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsBreakScreen.h"
 #include "game/ads/AdsTrace.h"
@@ -19,8 +20,6 @@ ENGINE_REGISTER_COMPONENT(AdNetworks::AdNetworksManager, "AdNetworksManager")
 
 namespace AdNetworks {
 namespace {
-
-const char* boolText(bool value) { return value ? "True" : "False"; }
 
 // The registered current manager, held weakly through its component.
 struct CurrentSlot {
@@ -112,7 +111,7 @@ void AdNetworksManager::Initialize(std::shared_ptr<AdsSettings> settings, bool G
   Log("INIT");
   std::string bannerId;
   if (settings && settings->bannerUnits().adUnit()) bannerId = settings->bannerUnits().adUnit()->identifier;
-  Log("INIT   " + bannerId + "  " + boolText(GDPRConsent));
+  Log("INIT   " + bannerId + "  " + engine::boolText(GDPRConsent));
   if (_adsSettingsToUse) Reset();
   if (!settings) {
     // Nothing to run: neither settings nor defaults were given.
@@ -271,7 +270,7 @@ engine::Routine AdNetworksManager::WaitForInit(engine::Ref<AdNetworksManager> se
 }
 
 void AdNetworksManager::HideBanner() {
-  Log(std::string("Hide Banner ? ") + boolText(IsInitialized_));
+  Log(std::string("Hide Banner ? ") + engine::boolText(IsInitialized_));
   if (IsInitialized_ && _adsSettingsToUse) {
     auto& banners = _adsSettingsToUse->bannerUnits();
     if (auto unit = banners.adUnit()) unit->Hide();

@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/text/BoolText.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 #include "game/ads/AdUnits.h"
@@ -283,7 +284,7 @@ bool AdNetworksManagerCap::RewardedVideoLoaded(const std::string& name) {
   const int cap = GetCapCount(id);
   if (GetCounter(id) < cap) {
     const bool answer = m->RewardedVideoLoaded(name);
-    Log(std::string("Rewarded is ") + (answer ? "True" : "False"));
+    Log(std::string("Rewarded is ") + engine::boolText(answer));
     return answer;
   }
   Log("Rewarded " + id + " not loaded cuz cap " + text(cap));

@@ -7,6 +7,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "engine/text/BoolText.h"
 #include "game/dialogs/MobileNativePopupsController.h"
 #include "game/engagement/EngagementLinks.h"
 #include "game/foundation/Coroutines.h"
@@ -20,8 +21,6 @@ ENGINE_REGISTER_COMPONENT(RateUsPopupController, "RateUsPopupController")
 namespace {
 
 engine::PreferenceStore& prefs() { return engine::PreferenceStore::instance(); }
-
-std::string boolText(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
@@ -94,9 +93,10 @@ bool RateUsPopupController::_isDialogReady() {
   if (ready) {
     Log("Dialog ready! (" + std::to_string(count) + "/" + std::to_string(required));
   } else {
-    Log("Dialog not ready. Time: " + boolText(byTime) + " | now " + engine::DateTime::UtcNow().ToIsoString() +
-        " | next " + nextTimeShow_.ToIsoString() + " | delay " + std::to_string(RemoteInt(FB_SHOW_AFTER_TIME_SECONDS)) +
-        " | events " + std::to_string(count) + "/" + std::to_string(required));
+    Log(std::string("Dialog not ready. Time: ") + engine::boolText(byTime) + " | now " +
+        engine::DateTime::UtcNow().ToIsoString() + " | next " + nextTimeShow_.ToIsoString() + " | delay " +
+        std::to_string(RemoteInt(FB_SHOW_AFTER_TIME_SECONDS)) + " | events " + std::to_string(count) + "/" +
+        std::to_string(required));
   }
   return ready;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Fields.h"
+#include "engine/text/BoolText.h"
 #include "game/foundation/SingletonMono.h"
 #include "game/services/GDPRConsent.h"
 
@@ -71,7 +72,7 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
   virtual void OnInitialization() = 0;
 
   virtual void onConsentAnalytics(bool isAnalytics) {
-    Log(std::string("onConsentAnalytics ") + (isAnalytics ? "True" : "False"));
+    Log(std::string("onConsentAnalytics ") + engine::boolText(isAnalytics));
     _isConsentSet = true;
     _isConsentAnalytics = isAnalytics;
     if (isIgnoreConsent) return;

@@ -6,16 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "engine/text/Trim.h"
+
 namespace Velquiz {
 namespace {
-
-// The white space a number may be surrounded by: tab to carriage return, and space.
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\n\v\f\r";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -48,7 +42,7 @@ bool isPlainFloat(std::string_view text) {
 }  // namespace
 
 int ParseRemoteInt32(std::string_view text) {
-  text = trim(text);
+  text = engine::trim(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -67,7 +61,7 @@ int ParseRemoteInt32(std::string_view text) {
 float ParseRemoteSingle(std::string_view raw) {
   std::string replaced(raw);
   std::replace(replaced.begin(), replaced.end(), ',', '.');
-  std::string_view text = trim(replaced);
+  std::string_view text = engine::trim(replaced);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';

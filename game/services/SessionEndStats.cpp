@@ -8,6 +8,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "engine/text/BoolText.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/foundation/Extensions.h"
 #include "game/services/AdsSessionLink.h"
@@ -16,10 +17,6 @@
 #include "game/services/UnixSeconds.h"
 
 namespace Velquiz {
-namespace {
-const char* boolText(bool value) { return value ? "True" : "False"; }
-}  // namespace
-
 void SessionEndStats::Reflect(engine::FieldVisitor& f) {
   f("isSendStats", isSendStats);
   f("isTriggerByFocus", isTriggerByFocus);
@@ -96,12 +93,12 @@ void SessionEndStats::StartSession() {
 }
 
 void SessionEndStats::OnApplicationPause(bool paused) {
-  Log(std::string("pause = ") + boolText(paused));
+  Log(std::string("pause = ") + engine::boolText(paused));
   if (!isTriggerByFocus) HandleChange(paused);
 }
 
 void SessionEndStats::OnApplicationFocus(bool hasFocus) {
-  Log(std::string("focus = ") + boolText(hasFocus));
+  Log(std::string("focus = ") + engine::boolText(hasFocus));
   if (isTriggerByFocus) HandleChange(!hasFocus);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/BoolText.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -37,8 +38,6 @@ constexpr float kFocusRecheckDelay = 5.0f;
 constexpr float kSuperviseAfter = 5.0f;
 constexpr float kResyncPeriod = 0.5f;
 constexpr float kFadeSpeed = 8.0f;
-
-const char* boolText(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
@@ -124,7 +123,7 @@ void VpnCheckerController::Start() {
 }
 
 void VpnCheckerController::setIsTestPassed(bool value) {
-  Log(std::string("SET isTestPassed TO ") + boolText(value));
+  Log(std::string("SET isTestPassed TO ") + engine::boolText(value));
   const bool changed = _isTestPassed != value;
   _isTestPassed = value;
   if (!_panel) BuildLayer();
