@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/json/NumberText.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -56,7 +57,8 @@ AdNetworksManager::AdNetworksManager() : maxSdkKey(engine::Settings::getString(S
 AdNetworksManager::~AdNetworksManager() = default;
 
 void AdNetworksManager::Log(std::string_view msg) {
-  if (_isLogging) engine::Log::log("### [ADS]: " + std::string(msg));
+  static const engine::PrefixedLog log("### [ADS]: ");
+  if (_isLogging) log.log(msg);
 }
 
 void AdNetworksManager::Reflect(engine::FieldVisitor& fields) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/PrefixedLog.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/text/BoolText.h"
@@ -292,7 +293,8 @@ bool AdNetworksManagerCap::RewardedVideoLoaded(const std::string& name) {
 }
 
 void AdNetworksManagerCap::Log(std::string_view message) const {
-  if (isLog) engine::Log::log("###ADSCOUNTER " + std::string(message));
+  static const engine::PrefixedLog log("###ADSCOUNTER ");
+  if (isLog) log.log(message);
 }
 
 }  // namespace AdNetworks

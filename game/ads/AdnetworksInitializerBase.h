@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/text/BoolText.h"
 #include "game/ads/AdNetworkSelectorInitializerBase.h"
 #include "game/ads/AdsSettings.h"
@@ -64,7 +65,7 @@ class AdnetworksInitializerBase : public AdNetworkSelectorInitializerBase<T>, pu
   }
 
   void Log(std::string_view msg) const {
-    if (isLog) engine::Log::log("###AdInit " + this->gameObject().name() + " : " + std::string(msg));
+    if (isLog) engine::PrefixedLog("###AdInit " + this->gameObject().name() + " : ").log(msg);
   }
 
   std::shared_ptr<AdsSettings> _settings;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -33,8 +34,9 @@ void RateUsPopupController::Reflect(engine::FieldVisitor& fields) {
   fields("_isLog", _isLog);
 }
 
-void RateUsPopupController::Log(const std::string& msg) const {
-  if (_isLog) engine::Log::log("### [RateUsPopup]: " + msg);
+void RateUsPopupController::Log(std::string_view msg) const {
+  static const engine::PrefixedLog log("### [RateUsPopup]: ");
+  if (_isLog) log.log(msg);
 }
 
 // ---------------------------------------------------------------- stored and derived values

@@ -1,6 +1,7 @@
 #include "game/localization/ComponentLocalizator.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "game/localization/LanguageController.h"
@@ -25,7 +26,8 @@ void ComponentLocalizator::OnLanguageChanged() { Translate(); }
 void ComponentLocalizator::Translate() { Translate(LanguageController::languageSelected()); }
 
 void ComponentLocalizator::LogError(std::string_view msg) const {
-  engine::Log::error("###[Localizator]: " + std::string(msg) + " at path: " + GetObjPath());
+  static const engine::PrefixedLog log("###[Localizator]: ");
+  log.error(std::string(msg) + " at path: " + GetObjPath());
 }
 
 std::string ComponentLocalizator::GetObjPath() const {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Fields.h"
 #include "engine/text/BoolText.h"
@@ -84,7 +85,7 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
   virtual void SendEvent(const std::string& name, const TEvent& parameters) = 0;
 
   void Log(std::string_view msg) const {
-    if (_isLog) engine::Log::log("Analytics [" + _name + "]: " + std::string(msg));
+    if (_isLog) engine::PrefixedLog("Analytics [" + _name + "]: ").log(msg);
   }
 
   engine::Routine WaitConsent(std::function<void()> a) {

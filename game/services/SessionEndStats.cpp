@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/json/NumberText.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -23,8 +24,9 @@ void SessionEndStats::Reflect(engine::FieldVisitor& f) {
   f("isLog", isLog);
 }
 
-void SessionEndStats::Log(const std::string& msg) const {
-  if (isLog) engine::Log::log("Analytics [Session]: " + msg);
+void SessionEndStats::Log(std::string_view msg) const {
+  static const engine::PrefixedLog log("Analytics [Session]: ");
+  if (isLog) log.log(msg);
 }
 
 std::string SessionEndStats::versionOnInstall() {

@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/net/NetworkInterfaces.h"
 #include "engine/net/NetworkReachability.h"
@@ -47,8 +48,9 @@ void VpnCheckerController::Reflect(engine::FieldVisitor& fields) {
   fields("isLog", isLog);
 }
 
-void VpnCheckerController::Log(const std::string& message) const {
-  if (isLog) engine::Log::log("###VpnCheck: " + message);
+void VpnCheckerController::Log(std::string_view message) const {
+  static const engine::PrefixedLog log("###VpnCheck: ");
+  if (isLog) log.log(message);
 }
 
 bool VpnCheckerController::isShowingMessage() { return MobileNativePopupsController::isShowingNow(); }
