@@ -144,9 +144,8 @@ engine::Routine AdNetworksManager::_Init(engine::Ref<AdNetworksManager> self) {
   auto& sdk = AdMediationSdk::current();
   if (!self->_isMaxInitSubscribed) {
     Log("INIT sub to max init event");
-    self->maxInitConnection_ = engine::connect(sdk.OnSdkInitializedEvent, [self](SdkConfiguration configuration) {
-      if (auto* live = self.get()) live->OnMaxSdkInitialized(configuration);
-    });
+    self->maxInitConnection_ =
+        engine::connect(sdk.OnSdkInitializedEvent, self->weakly(&AdNetworksManager::OnMaxSdkInitialized));
     self->_isMaxInitSubscribed = true;
     Log("INIT 2");
   }

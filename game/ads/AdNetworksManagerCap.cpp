@@ -132,15 +132,9 @@ void AdNetworksManagerCap::Start() {
   ResetCheck();
   auto& sdk = AdMediationSdk::current();
   auto self = selfRef<AdNetworksManagerCap>();
-  bannerLoaded_ = engine::connect(sdk.OnBannerAdLoadedEvent, [self](const std::string& id) {
-    if (auto* cap = self.get()) cap->OnBannerLoaded(id);
-  });
-  interShowed_ = engine::connect(sdk.OnInterstitialDisplayedEvent, [self](const std::string& id) {
-    if (auto* cap = self.get()) cap->OnInterShowed(id);
-  });
-  rewardedShowed_ = engine::connect(sdk.OnRewardedAdDisplayedEvent, [self](const std::string& id) {
-    if (auto* cap = self.get()) cap->OnRewardedShowed(id);
-  });
+  bannerLoaded_ = engine::connect(sdk.OnBannerAdLoadedEvent, weakly(&AdNetworksManagerCap::OnBannerLoaded));
+  interShowed_ = engine::connect(sdk.OnInterstitialDisplayedEvent, weakly(&AdNetworksManagerCap::OnInterShowed));
+  rewardedShowed_ = engine::connect(sdk.OnRewardedAdDisplayedEvent, weakly(&AdNetworksManagerCap::OnRewardedShowed));
 }
 
 void AdNetworksManagerCap::Update() {

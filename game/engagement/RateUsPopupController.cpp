@@ -121,9 +121,7 @@ void RateUsPopupController::Start() {
   remote->AddDefault(std::string(FB_SHOW_AFTER_TIME_SECONDS), std::to_string(_secondsToNextShowing));
   SetNextTimeShowFromNow();
   Log("Next show allowed at: " + nextTimeShow_.ToIsoString());
-  remoteToken_ = remote->onUpdated().subscribe([self = selfRef<RateUsPopupController>()] {
-    if (auto* controller = self.get()) controller->OnRemoteUpdated();
-  });
+  remoteToken_ = remote->onUpdated().subscribe(weakly(&RateUsPopupController::OnRemoteUpdated));
   remote_ = remote->selfRef<FirebaseRemoteConfigController>();
   if (_isTriggerOnStart && !_isTriggeredOnStart) {
     _isTriggeredOnStart = true;
@@ -166,11 +164,7 @@ void RateUsPopupController::OpinionDialogShow(bool isAddEvent, float delay) {
     OpinionShow_();
     return;
   }
-  Coroutines::ActionDelayed(
-      [self = selfRef<RateUsPopupController>()] {
-        if (auto* controller = self.get()) controller->OpinionShow_();
-      },
-      delay);
+  Coroutines::ActionDelayed(weakly(&RateUsPopupController::OpinionShow_), delay);
 }
 
 void RateUsPopupController::OpinionShow_() {

@@ -12,9 +12,8 @@ void ComponentLocalizator::Reflect(engine::FieldVisitor& fields) { fields("_key"
 
 void ComponentLocalizator::Awake() {
   // Through a handle: a change raised while this component is being torn down reaches nothing.
-  languageChanged_ = engine::connect(LanguageController::onLanguageChanged, [self = selfRef<ComponentLocalizator>()] {
-    if (auto* localizator = self.get()) localizator->OnLanguageChanged();
-  });
+  languageChanged_ =
+      engine::connect(LanguageController::onLanguageChanged, weakly(&ComponentLocalizator::OnLanguageChanged));
 }
 
 void ComponentLocalizator::Start() { Translate(); }
