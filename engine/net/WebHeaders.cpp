@@ -1,17 +1,13 @@
 #include "engine/net/WebHeaders.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "engine/text/AsciiCase.h"
 #include "engine/text/Trim.h"
 
 namespace engine {
 
-bool headerNameEquals(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
+bool headerNameEquals(std::string_view a, std::string_view b) { return equalsIgnoringCase(a, b); }
 
 std::optional<std::string> findHeader(const WebHeaders& headers, std::string_view name) {
   for (const auto& [key, value] : headers)

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/AsciiCase.h"
 #include "engine/text/BoolText.h"
 #include "game/foundation/Extensions.h"
 #include "platform/analytics/UsageAnalytics.h"
@@ -22,11 +23,7 @@ bool GDPRConsent::isAllowGet = true;
 
 namespace {
 
-bool isTrueText(std::string_view value) {
-  std::string lower(value);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower == "true";
-}
+bool isTrueText(std::string_view value) { return engine::equalsIgnoringCase(value, "true"); }
 
 }  // namespace
 

@@ -6,18 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "engine/text/AsciiCase.h"
 #include "engine/text/Trim.h"
 
 namespace Velquiz {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // [digits][.digits][(e|E)[sign]digits], with at least one digit before the exponent.
 bool isPlainFloat(std::string_view text) {
@@ -67,9 +62,9 @@ float ParseRemoteSingle(std::string_view raw) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (equalsIgnoringCase(text, "Infinity"))
+  if (engine::equalsIgnoringCase(text, "Infinity"))
     return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-  if (equalsIgnoringCase(text, "NaN")) return std::numeric_limits<float>::quiet_NaN();
+  if (engine::equalsIgnoringCase(text, "NaN")) return std::numeric_limits<float>::quiet_NaN();
   if (!isPlainFloat(text)) return 0.0f;
   float value = 0.0f;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

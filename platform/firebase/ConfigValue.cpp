@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/text/AsciiCase.h"
 #include "engine/text/Trim.h"
 
 namespace platform::firebase {
@@ -50,9 +51,7 @@ double ConfigValue::DoubleValue() const {
 }
 
 bool ConfigValue::BooleanValue() const {
-  std::string lower(engine::trim(text_));
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = engine::toLowerAscii(engine::trim(text_));
   constexpr std::array<std::string_view, 6> truths{"1", "true", "t", "yes", "y", "on"};
   return std::find(truths.begin(), truths.end(), lower) != truths.end();
 }

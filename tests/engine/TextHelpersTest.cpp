@@ -1,8 +1,10 @@
+#include "engine/text/AsciiCase.h"
 #include "engine/text/BoolText.h"
 #include "engine/text/Trim.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -21,6 +23,20 @@ TEST(TrimTest, DropsTheGivenCharactersAtBothEndsOnly) {
         Case{"\v value \v", " \t\r\n", "\v value \v"}, Case{"--x--", "-", "x"}, Case{"text", "", "text"}}) {
     EXPECT_EQ(engine::trim(c.in, c.characters), c.out) << '"' << c.in << '"';
   }
+}
+
+TEST(AsciiCaseTest, FoldsOnlyTheAsciiLetters) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  for (const Case& c :
+       {Case{"Content-Type", "content-type", true}, Case{"TRUE", "true", true}, Case{"", "", true},
+        Case{"abc", "abd", false}, Case{"abc", "ab", false}, Case{"ab", "abc", false}, Case{"@[`{", "@[`{", true},
+        Case{"@", "`", false}, Case{"[", "{", false}, Case{"\xC3\x89", "\xC3\xA9", false}}) {
+    EXPECT_EQ(engine::equalsIgnoringCase(c.a, c.b), c.equal) << c.a << " ~ " << c.b;
+  }
+  EXPECT_EQ(engine::toLowerAscii("MiXeD 123 _Z@[\xC3\x89"), "mixed 123 _z@[\xC3\x89");
 }
 
 TEST(BoolTextTest, SpellsBothValuesCapitalised) {
