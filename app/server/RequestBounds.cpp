@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
+
+#include "engine/text/AsciiCase.h"
 
 namespace velquiz_server {
 namespace {
@@ -11,15 +12,9 @@ namespace {
 constexpr std::array<std::string_view, 3> kLoopbackNames{"127.0.0.1", "localhost", "[::1]"};
 constexpr std::size_t kPrintableLength = 200;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool isLoopbackName(std::string_view name) {
   return std::any_of(kLoopbackNames.begin(), kLoopbackNames.end(),
-                     [&](std::string_view loopback) { return equalsIgnoringCase(name, loopback); });
+                     [&](std::string_view loopback) { return engine::equalsIgnoringCase(name, loopback); });
 }
 
 std::optional<unsigned long> wholeNumber(std::string_view text) {
@@ -96,7 +91,7 @@ bool IsLoopbackHost(std::string_view host, int port) {
 
 bool IsLoopbackOrigin(std::string_view origin) {
   for (const std::string_view scheme : {"http://", "https://"}) {
-    if (origin.size() < scheme.size() || !equalsIgnoringCase(origin.substr(0, scheme.size()), scheme)) continue;
+    if (origin.size() < scheme.size() || !engine::equalsIgnoringCase(origin.substr(0, scheme.size()), scheme)) continue;
     std::optional<unsigned long> port;
     return splitLoopback(origin.substr(scheme.size()), port);
   }

@@ -1,4 +1,5 @@
 #include "engine/input/KeyCode.h"
+#include "engine/text/AsciiCase.h"
 
 #include <array>
 #include <cctype>
@@ -18,13 +19,6 @@ constexpr std::array<const char*, 63> kNames = {
     "F4",     "F5",       "F6",      "F7",        "F8",        "F9",         "F10",    "F11",    "F12"};
 static_assert(kNames.size() == static_cast<std::size_t>(KeyCode::F12) + 1);
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 }  // namespace
 
 const char* ToString(KeyCode key) {
@@ -34,13 +28,13 @@ const char* ToString(KeyCode key) {
 
 std::optional<KeyCode> ParseKeyCode(std::string_view name) {
   for (std::size_t i = 0; i < kNames.size(); ++i)
-    if (equalsIgnoreCase(name, kNames[i])) return static_cast<KeyCode>(i);
+    if (equalsIgnoringCase(name, kNames[i])) return static_cast<KeyCode>(i);
   static const std::pair<std::string_view, KeyCode> aliases[] = {
       {"Enter", KeyCode::Return},    {"Back", KeyCode::Escape},    {"Esc", KeyCode::Escape},
       {"Up", KeyCode::UpArrow},      {"Down", KeyCode::DownArrow}, {"Left", KeyCode::LeftArrow},
       {"Right", KeyCode::RightArrow}};
   for (const auto& [alias, key] : aliases)
-    if (equalsIgnoreCase(name, alias)) return key;
+    if (equalsIgnoringCase(name, alias)) return key;
   if (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0])))
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (name[0] - '0'));
   return std::nullopt;

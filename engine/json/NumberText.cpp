@@ -4,6 +4,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/text/Trim.h"
+
 namespace engine {
 namespace {
 
@@ -13,14 +15,6 @@ std::string format(T value) {
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   if (result.ec != std::errc{}) return {};
   return std::string(buffer.data(), result.ptr);
-}
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 template <class T>

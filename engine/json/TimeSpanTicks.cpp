@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/text/Trim.h"
+
 namespace engine {
 namespace {
 
@@ -43,12 +45,6 @@ struct Reader {
   }
 };
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::string ToString(TimeSpanTicks value) {
@@ -81,7 +77,7 @@ std::string ToString(TimeSpanTicks value) {
 }
 
 std::optional<TimeSpanTicks> ParseTimeSpan(std::string_view text) {
-  Reader r{trimmed(text)};
+  Reader r{trim(text, " \t")};
   const bool negative = r.accept('-');
   // Either "d.hh:mm..." or "hh:mm...": read the first number and look at what follows.
   std::size_t count = 0;

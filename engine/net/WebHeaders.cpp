@@ -1,15 +1,13 @@
 #include "engine/net/WebHeaders.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "engine/text/AsciiCase.h"
+#include "engine/text/Trim.h"
 
 namespace engine {
 
-bool headerNameEquals(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
+bool headerNameEquals(std::string_view a, std::string_view b) { return equalsIgnoringCase(a, b); }
 
 std::optional<std::string> findHeader(const WebHeaders& headers, std::string_view name) {
   for (const auto& [key, value] : headers)
@@ -19,23 +17,19 @@ std::optional<std::string> findHeader(const WebHeaders& headers, std::string_vie
 
 namespace {
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\r\n";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
-}
+// A header line's own white space, its line end included.
+constexpr std::string_view kHeaderSpace = " \t\r\n";
 
 }  // namespace
 
 void readHeaderLine(std::string_view raw, WebHeaders& headers, std::string& statusLine) {
-  const std::string_view line = trim(raw);
+  const std::string_view line = trim(raw, kHeaderSpace);
   if (line.starts_with("HTTP/")) {
     headers.clear();
     statusLine = line;
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+    headers.emplace_back(std::string(trim(line.substr(0, colon), kHeaderSpace)),
+                         std::string(trim(line.substr(colon + 1), kHeaderSpace)));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/render/RichText.h"
+#include "engine/text/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
@@ -66,8 +67,7 @@ class Parser {
     const bool closing = tag.front() == '/';
     if (closing) tag.remove_prefix(1);
     const auto eq = tag.find('=');
-    std::string name(tag.substr(0, eq));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string name = toLowerAscii(tag.substr(0, eq));
     const std::string_view value = eq == std::string_view::npos ? std::string_view{} : trimQuotes(tag.substr(eq + 1));
     if (name.empty() || name.find(' ') != std::string::npos) return false;
 

@@ -1,8 +1,8 @@
 #include "engine/ui/AnimationClip.h"
+#include "engine/text/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "engine/render/Transform.h"
@@ -40,11 +40,6 @@ constexpr std::array<std::pair<Ease, const char*>, 5> kEases = {{{Ease::Linear, 
                                                                  {Ease::Smooth, "smooth"},
                                                                  {Ease::EaseIn, "easeIn"},
                                                                  {Ease::EaseOut, "easeOut"}}};
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 float eased(Ease ease, float t) {
   switch (ease) {
@@ -123,7 +118,7 @@ void to_json(nlohmann::json& j, const AnimationTrack& track) {
 void from_json(const nlohmann::json& j, AnimationTrack& track) {
   AnimationTrack out;
   out.path = j.value("path", std::string());
-  const std::string property = lower(j.at("property").get<std::string>());
+  const std::string property = toLowerAscii(j.at("property").get<std::string>());
   bool known = false;
   for (const auto& [p, name] : kProperties)
     if (property == name) {
@@ -132,10 +127,10 @@ void from_json(const nlohmann::json& j, AnimationTrack& track) {
     }
   if (!known) throw nlohmann::json::other_error::create(501, "unknown animated property '" + property + "'", &j);
   if (j.contains("ease")) {
-    const std::string ease = lower(j.at("ease").get<std::string>());
+    const std::string ease = toLowerAscii(j.at("ease").get<std::string>());
     bool knownEase = false;
     for (const auto& [e, name] : kEases)
-      if (ease == lower(name)) {
+      if (ease == toLowerAscii(name)) {
         out.ease = e;
         knownEase = true;
       }

@@ -1,4 +1,5 @@
 #include "engine/ui/Toggle.h"
+#include "engine/text/BoolText.h"
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
@@ -27,7 +28,7 @@ void Toggle::SetIsOnWithoutNotify(bool value) {
 void Toggle::setIsOn(bool value) {
   if (value == isOn_) return;
   SetIsOnWithoutNotify(value);
-  calls_.invoke(*this, isOn_ ? "True" : "False");
+  calls_.invoke(*this, boolText(isOn_));
   if (onValueChanged.hasSubscribers()) onValueChanged.invoke(isOn_);
 }
 

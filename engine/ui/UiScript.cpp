@@ -1,6 +1,5 @@
 #include "engine/ui/UiScript.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -9,18 +8,13 @@
 #include "engine/input/KeyCode.h"
 #include "engine/json/NumberText.h"
 #include "engine/scene/World.h"
+#include "engine/text/Trim.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiRuntime.h"
 
 namespace engine {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 // Reads a double-quoted string at the start of `s` (past the opening quote on success).
 std::optional<std::string> readQuoted(std::string_view& s) {

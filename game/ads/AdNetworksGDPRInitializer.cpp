@@ -1,6 +1,7 @@
 #include "game/ads/AdNetworksGDPRInitializer.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/text/BoolText.h"
 #include "game/services/GDPRConsent.h"
 
 namespace AdNetworks {
@@ -18,7 +19,7 @@ void AdNetworksGDPRInitializer::Start() {
 }
 
 void AdNetworksGDPRInitializer::OnGdprConsent(bool isConsent) {
-  Log(std::string("OnGdprConsent ") + boolText(isConsent));
+  Log(std::string("OnGdprConsent ") + engine::boolText(isConsent));
   _isConsent = isConsent;
   ConditionsMet();
 }

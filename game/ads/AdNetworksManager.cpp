@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/json/NumberText.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/BoolText.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsBreakScreen.h"
 #include "game/ads/AdsTrace.h"
@@ -19,8 +21,6 @@ ENGINE_REGISTER_COMPONENT(AdNetworks::AdNetworksManager, "AdNetworksManager")
 
 namespace AdNetworks {
 namespace {
-
-const char* boolText(bool value) { return value ? "True" : "False"; }
 
 // The registered current manager, held weakly through its component.
 struct CurrentSlot {
@@ -57,7 +57,8 @@ AdNetworksManager::AdNetworksManager() : maxSdkKey(engine::Settings::getString(S
 AdNetworksManager::~AdNetworksManager() = default;
 
 void AdNetworksManager::Log(std::string_view msg) {
-  if (_isLogging) engine::Log::log("### [ADS]: " + std::string(msg));
+  static const engine::PrefixedLog log("### [ADS]: ");
+  if (_isLogging) log.log(msg);
 }
 
 void AdNetworksManager::Reflect(engine::FieldVisitor& fields) {
@@ -138,7 +139,7 @@ void AdNetworksManager::Initialize(std::shared_ptr<AdsSettings> settings, bool G
   Log("INIT");
   std::string bannerId;
   if (settings && settings->bannerUnits().adUnit()) bannerId = settings->bannerUnits().adUnit()->identifier;
-  Log("INIT   " + bannerId + "  " + boolText(GDPRConsent));
+  Log("INIT   " + bannerId + "  " + engine::boolText(GDPRConsent));
   if (_adsSettingsToUse) Reset();
   if (!settings) {
     // Nothing to run: neither settings nor defaults were given.
@@ -170,9 +171,7 @@ engine::Routine AdNetworksManager::_Init(engine::Ref<AdNetworksManager> self) {
   if (!self->_isMaxInitSubscribed) {
     Log("INIT sub to max init event");
     self->maxInitConnection_ =
-        engine::connect(sdk.OnSdkInitializedEvent, [self](platform::ads::SdkConfiguration configuration) {
-          if (auto* live = self.get()) live->OnMaxSdkInitialized(configuration);
-        });
+        engine::connect(sdk.OnSdkInitializedEvent, self->weakly(&AdNetworksManager::OnMaxSdkInitialized));
     self->_isMaxInitSubscribed = true;
     Log("INIT 2");
   }
@@ -298,7 +297,7 @@ engine::Routine AdNetworksManager::WaitForInit(engine::Ref<AdNetworksManager> se
 }
 
 void AdNetworksManager::HideBanner() {
-  Log(std::string("Hide Banner ? ") + boolText(IsInitialized_));
+  Log(std::string("Hide Banner ? ") + engine::boolText(IsInitialized_));
   if (IsInitialized_ && _adsSettingsToUse) {
     auto& banners = _adsSettingsToUse->bannerUnits();
     if (auto unit = banners.adUnit()) unit->Hide();

@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/PrefixedLog.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/text/BoolText.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 #include "game/ads/AdUnits.h"
@@ -130,15 +132,9 @@ void AdNetworksManagerCap::Start() {
   ResetCheck();
   auto& sdk = platform::ads::AdMediationSdk::current();
   auto self = selfRef<AdNetworksManagerCap>();
-  bannerLoaded_ = engine::connect(sdk.OnBannerAdLoadedEvent, [self](const std::string& id) {
-    if (auto* cap = self.get()) cap->OnBannerLoaded(id);
-  });
-  interShowed_ = engine::connect(sdk.OnInterstitialDisplayedEvent, [self](const std::string& id) {
-    if (auto* cap = self.get()) cap->OnInterShowed(id);
-  });
-  rewardedShowed_ = engine::connect(sdk.OnRewardedAdDisplayedEvent, [self](const std::string& id) {
-    if (auto* cap = self.get()) cap->OnRewardedShowed(id);
-  });
+  bannerLoaded_ = engine::connect(sdk.OnBannerAdLoadedEvent, weakly(&AdNetworksManagerCap::OnBannerLoaded));
+  interShowed_ = engine::connect(sdk.OnInterstitialDisplayedEvent, weakly(&AdNetworksManagerCap::OnInterShowed));
+  rewardedShowed_ = engine::connect(sdk.OnRewardedAdDisplayedEvent, weakly(&AdNetworksManagerCap::OnRewardedShowed));
 }
 
 void AdNetworksManagerCap::Update() {
@@ -283,7 +279,7 @@ bool AdNetworksManagerCap::RewardedVideoLoaded(const std::string& name) {
   const int cap = GetCapCount(id);
   if (GetCounter(id) < cap) {
     const bool answer = m->RewardedVideoLoaded(name);
-    Log(std::string("Rewarded is ") + (answer ? "True" : "False"));
+    Log(std::string("Rewarded is ") + engine::boolText(answer));
     return answer;
   }
   Log("Rewarded " + id + " not loaded cuz cap " + text(cap));
@@ -291,7 +287,8 @@ bool AdNetworksManagerCap::RewardedVideoLoaded(const std::string& name) {
 }
 
 void AdNetworksManagerCap::Log(std::string_view message) const {
-  if (isLog) engine::Log::log("###ADSCOUNTER " + std::string(message));
+  static const engine::PrefixedLog log("###ADSCOUNTER ");
+  if (isLog) log.log(message);
 }
 
 }  // namespace AdNetworks

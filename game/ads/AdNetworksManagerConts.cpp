@@ -37,16 +37,10 @@ void AdNetworksManagerConts::Start() {
   // The scene's remote configuration, if it has one; none is made for the facade.
   remote_ = gameObject().world().FindObjectOfType<Velquiz::FirebaseRemoteConfigController>();
   if (auto* remote = remote_.get()) {
-    remoteToken_ = remote->onUpdated().subscribe([self = selfRef<AdNetworksManagerConts>()] {
-      if (auto* facade = self.get()) facade->UpdateFirebase();
-    });
+    remoteToken_ = remote->onUpdated().subscribe(weakly(&AdNetworksManagerConts::UpdateFirebase));
   }
   if (isShowBannerOnStart)
-    Velquiz::Coroutines::ActionDelayed(
-        [self = selfRef<AdNetworksManagerConts>()] {
-          if (auto* facade = self.get()) facade->ShowBannerDelayed();
-        },
-        10.0f);
+    Velquiz::Coroutines::ActionDelayed(weakly(&AdNetworksManagerConts::ShowBannerDelayed), 10.0f);
 }
 
 void AdNetworksManagerConts::OnDestroy() {

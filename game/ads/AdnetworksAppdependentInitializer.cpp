@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ads/AppInstallChecker.h"
 #include "game/foundation/Coroutines.h"
@@ -17,8 +18,9 @@ void AdnetworksAppdependentInitializer::Reflect(engine::FieldVisitor& f) {
   f("_settingsBoth", _settingsBothPath);
 }
 
-void AdnetworksAppdependentInitializer::Log(const std::string& message) {
-  engine::Log::log("###AdnetwInitializer: " + message);
+void AdnetworksAppdependentInitializer::Log(std::string_view message) {
+  static const engine::PrefixedLog log("###AdnetwInitializer: ");
+  log.log(message);
 }
 
 void AdnetworksAppdependentInitializer::AwakeSingleton() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/ads/AdnetworksInitializerBase.h"
 #include "game/ads/AdnetworksSettingContainer.h"
@@ -33,7 +34,7 @@ class AdnetworksAppdependentInitializer final : public AdnetworksInitializerBase
   void InitializeManager(bool GDPRConsent);
   void ScheduleSettingsCheck();
   void CheckSettings();
-  static void Log(const std::string& message);
+  static void Log(std::string_view message);
 
   // Asset paths of the four containers (empty: none).
   std::string _settingsNonePath, _settingsPellixPath, _settingsLumoraPath, _settingsBothPath;

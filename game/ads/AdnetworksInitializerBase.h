@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
+#include "engine/text/BoolText.h"
 #include "game/ads/AdNetworkSelectorInitializerBase.h"
 #include "game/ads/AdsSettings.h"
 #include "game/ads/IAdnetworksInitializer.h"
@@ -26,9 +28,10 @@ class AdnetworksInitializerBase : public AdNetworkSelectorInitializerBase<T>, pu
   void Initialize(std::shared_ptr<AdsSettings> settings, bool GDPRConsent) override {
     _isInitializeReady = true;
     _settings = settings;
-    Log(std::string("Initialize +sett gdpr: ") + boolText(GDPRConsent));
+    Log(std::string("Initialize +sett gdpr: ") + engine::boolText(GDPRConsent));
     if (!_isConditionsMet || _isInitializedAlready) {
-      Log(std::string("cond: ") + boolText(_isConditionsMet) + " initedAlre: " + boolText(_isInitializedAlready));
+      Log(std::string("cond: ") + engine::boolText(_isConditionsMet) +
+          " initedAlre: " + engine::boolText(_isInitializedAlready));
       return;
     }
     Log("Initalize... 2");
@@ -38,7 +41,7 @@ class AdnetworksInitializerBase : public AdNetworkSelectorInitializerBase<T>, pu
 
   void Initialize(bool GDPRConsent) override {
     _isInitializeReady = true;
-    Log(std::string("Initialize gdpr: ") + boolText(GDPRConsent));
+    Log(std::string("Initialize gdpr: ") + engine::boolText(GDPRConsent));
     if (!_isConditionsMet || _isInitializedAlready) return;
     Log("Initalize... 1");
     _isInitializedAlready = true;
@@ -62,10 +65,8 @@ class AdnetworksInitializerBase : public AdNetworkSelectorInitializerBase<T>, pu
   }
 
   void Log(std::string_view msg) const {
-    if (isLog) engine::Log::log("###AdInit " + this->gameObject().name() + " : " + std::string(msg));
+    if (isLog) engine::PrefixedLog("###AdInit " + this->gameObject().name() + " : ").log(msg);
   }
-
-  static const char* boolText(bool value) { return value ? "True" : "False"; }
 
   std::shared_ptr<AdsSettings> _settings;
   bool _isInitializeReady = false;

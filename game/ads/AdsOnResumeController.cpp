@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "engine/text/BoolText.h"
 #include "game/ads/AdNetworksHelper.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/services/FirebaseRemoteConfigController.h"
@@ -19,7 +20,7 @@ bool AdsOnResumeController::IsAdsOnResumeAllowed() { return AdNetworksHelper::Ge
 
 void AdsOnResumeController::Start() {
   if (auto remote = gameObject().world().FindObjectOfType<Velquiz::FirebaseRemoteConfigController>())
-    remote->AddDefault(std::string(KEY), isAdsEnabled ? "True" : "False");
+    remote->AddDefault(std::string(KEY), engine::boolText(isAdsEnabled));
 }
 
 void AdsOnResumeController::OnApplicationPause(bool paused) {

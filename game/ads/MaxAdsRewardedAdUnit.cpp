@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/text/BoolText.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/ads/Placements.h"
 #include "platform/ads/AdMediationSdk.h"
@@ -72,7 +73,7 @@ void MaxAdsRewardedAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
     auto unit = self();
     if (!unit) return;
     const bool matches = id.find(unit->identifier) != std::string::npos;
-    unit->Log("Rewarded " + id + "  " + unit->identifier + " " + (matches ? "True" : "False"));
+    unit->Log("Rewarded " + id + "  " + unit->identifier + " " + engine::boolText(matches));
     if (matches) {
       unit->_isRewarded = true;
       unit->trace("reward", unit->loadStatus(), {{"reward", reward.label}, {"amount", reward.amount}});

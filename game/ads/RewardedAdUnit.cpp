@@ -1,6 +1,7 @@
 #include "game/ads/RewardedAdUnit.h"
 
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/text/BoolText.h"
 
 namespace AdNetworks {
 
@@ -22,7 +23,7 @@ void RewardedAdUnit::Show(bool /*isForced*/) {
 void RewardedAdUnit::Show() { AdUnitDelayed::Show(true); }
 
 void RewardedAdUnit::InvokeAndClear() {
-  Log(std::string("!! InvokeAndClear  ") + (_isRewarded ? "True" : "False"));
+  Log(std::string("!! InvokeAndClear  ") + engine::boolText(_isRewarded));
   const bool rewarded = _isRewarded;
   auto current = std::exchange(_onRewardVideoWatchedCurrent, nullptr);
   _isRewarded = false;

@@ -18,9 +18,7 @@ void AudioToggle::Awake() {
     return;
   }
   // Through a handle, so a widget that outlives this component calls nothing.
-  subscription_ = _t->onValueChanged.subscribe([self = selfRef<AudioToggle>()](bool isOn) {
-    if (auto* toggle = self.get()) toggle->setValue(isOn);
-  });
+  subscription_ = _t->onValueChanged.subscribe(weakly(&AudioToggle::setValue));
 }
 
 void AudioToggle::Start() {

@@ -25,14 +25,9 @@ engine::Button* Hint::button() const {
 }
 
 void Hint::Awake() {
-  if (auto* btn = button())
-    click_ = engine::connect(btn->onClick, [self = selfRef<Hint>()] {
-      if (auto* hint = self.get()) hint->OnUseHint_();
-    });
+  if (auto* btn = button()) click_ = engine::connect(btn->onClick, weakly(&Hint::OnUseHint_));
   if (auto* game = GameplayController::instance())
-    reset_ = engine::connect(game->onGameReset, [self = selfRef<Hint>()] {
-      if (auto* hint = self.get()) hint->ResetState();
-    });
+    reset_ = engine::connect(game->onGameReset, weakly(&Hint::ResetState));
 }
 
 void Hint::OnDestroy() {

@@ -42,9 +42,7 @@ void HintController::Reflect(engine::FieldVisitor& fields) {
 
 void HintController::AwakeSingleton() {
   auto self = selfRef<HintController>();
-  subscriptions_.add(Hint::OnUseHint, [self](HintType type) {
-    if (auto* hints = self.get()) hints->OnUseHint(type);
-  });
+  subscriptions_.add(Hint::OnUseHint, weakly(&HintController::OnUseHint));
   subscriptions_.add(GameplayLinks::answerItemClicked(), [self](bool) {
     if (auto* hints = self.get()) hints->HideHints();
   });
@@ -52,9 +50,7 @@ void HintController::AwakeSingleton() {
 
 void HintController::Start() {
   if (auto* game = GameplayController::instance())
-    gameReset_ = engine::connect(game->onGameReset, [self = selfRef<HintController>()] {
-      if (auto* hints = self.get()) hints->HideHints();
-    });
+    gameReset_ = engine::connect(game->onGameReset, weakly(&HintController::HideHints));
 }
 
 void HintController::OnDestroy() {

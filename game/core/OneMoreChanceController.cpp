@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -186,7 +187,8 @@ void OneMoreChanceController::HidePanel() {
 }
 
 void OneMoreChanceController::Log(std::string_view message) const {
-  if (isLog) engine::Log::log("### [1MoreChance]: " + std::string(message));
+  static const engine::PrefixedLog log("### [1MoreChance]: ");
+  if (isLog) log.log(message);
 }
 
 }  // namespace Velquiz

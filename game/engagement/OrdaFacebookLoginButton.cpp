@@ -72,16 +72,11 @@ void OrdaFacebookLoginButton::CheckEnable() {
     return;
   }
   setState(false);
-  remote->ExecuteWhenInited([self = selfRef<OrdaFacebookLoginButton>()] {
-    if (auto* button = self.get()) button->CheckEnable();
-  });
+  remote->ExecuteWhenInited(weakly(&OrdaFacebookLoginButton::CheckEnable));
 }
 
 void OrdaFacebookLoginButton::Login() {
-  platform::social::SocialSdk::current().LogInWithReadPermissions(
-      {}, [self = selfRef<OrdaFacebookLoginButton>()](const platform::social::LoginResult& result) {
-        if (auto* button = self.get()) button->OnLoginResult(result);
-      });
+  platform::social::SocialSdk::current().LogInWithReadPermissions({}, weakly(&OrdaFacebookLoginButton::OnLoginResult));
 }
 
 void OrdaFacebookLoginButton::OnLoginResult(const platform::social::LoginResult& result) {

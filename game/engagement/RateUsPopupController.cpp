@@ -3,10 +3,12 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "engine/text/BoolText.h"
 #include "game/dialogs/MobileNativePopupsController.h"
 #include "game/foundation/Coroutines.h"
 #include "game/links/EngagementLinks.h"
@@ -21,8 +23,6 @@ namespace {
 
 engine::PreferenceStore& prefs() { return engine::PreferenceStore::instance(); }
 
-std::string boolText(bool value) { return value ? "True" : "False"; }
-
 }  // namespace
 
 void RateUsPopupController::Reflect(engine::FieldVisitor& fields) {
@@ -34,8 +34,9 @@ void RateUsPopupController::Reflect(engine::FieldVisitor& fields) {
   fields("_isLog", _isLog);
 }
 
-void RateUsPopupController::Log(const std::string& msg) const {
-  if (_isLog) engine::Log::log("### [RateUsPopup]: " + msg);
+void RateUsPopupController::Log(std::string_view msg) const {
+  static const engine::PrefixedLog log("### [RateUsPopup]: ");
+  if (_isLog) log.log(msg);
 }
 
 // ---------------------------------------------------------------- stored and derived values
@@ -94,9 +95,10 @@ bool RateUsPopupController::_isDialogReady() {
   if (ready) {
     Log("Dialog ready! (" + std::to_string(count) + "/" + std::to_string(required));
   } else {
-    Log("Dialog not ready. Time: " + boolText(byTime) + " | now " + engine::DateTime::UtcNow().ToIsoString() +
-        " | next " + nextTimeShow_.ToIsoString() + " | delay " + std::to_string(RemoteInt(FB_SHOW_AFTER_TIME_SECONDS)) +
-        " | events " + std::to_string(count) + "/" + std::to_string(required));
+    Log(std::string("Dialog not ready. Time: ") + engine::boolText(byTime) + " | now " +
+        engine::DateTime::UtcNow().ToIsoString() + " | next " + nextTimeShow_.ToIsoString() + " | delay " +
+        std::to_string(RemoteInt(FB_SHOW_AFTER_TIME_SECONDS)) + " | events " + std::to_string(count) + "/" +
+        std::to_string(required));
   }
   return ready;
 }
@@ -119,9 +121,7 @@ void RateUsPopupController::Start() {
   remote->AddDefault(std::string(FB_SHOW_AFTER_TIME_SECONDS), std::to_string(_secondsToNextShowing));
   SetNextTimeShowFromNow();
   Log("Next show allowed at: " + nextTimeShow_.ToIsoString());
-  remoteToken_ = remote->onUpdated().subscribe([self = selfRef<RateUsPopupController>()] {
-    if (auto* controller = self.get()) controller->OnRemoteUpdated();
-  });
+  remoteToken_ = remote->onUpdated().subscribe(weakly(&RateUsPopupController::OnRemoteUpdated));
   remote_ = remote->selfRef<FirebaseRemoteConfigController>();
   if (_isTriggerOnStart && !_isTriggeredOnStart) {
     _isTriggeredOnStart = true;
@@ -164,11 +164,7 @@ void RateUsPopupController::OpinionDialogShow(bool isAddEvent, float delay) {
     OpinionShow_();
     return;
   }
-  Coroutines::ActionDelayed(
-      [self = selfRef<RateUsPopupController>()] {
-        if (auto* controller = self.get()) controller->OpinionShow_();
-      },
-      delay);
+  Coroutines::ActionDelayed(weakly(&RateUsPopupController::OpinionShow_), delay);
 }
 
 void RateUsPopupController::OpinionShow_() {

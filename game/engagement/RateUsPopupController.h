@@ -64,7 +64,7 @@ class RateUsPopupController final : public SingletonMono<RateUsPopupController> 
   static engine::Routine TriggerOnStart(engine::Ref<RateUsPopupController> self);
   static void Report(std::string_view eventName);
   static std::string Text(std::string_view key, std::string_view fallback);
-  void Log(const std::string& msg) const;
+  void Log(std::string_view msg) const;
 
   int _showAfterEventCounted = 0;
   int _secondsToNextShowing = 90;

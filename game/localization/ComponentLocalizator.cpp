@@ -1,6 +1,7 @@
 #include "game/localization/ComponentLocalizator.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "game/localization/LanguageController.h"
@@ -11,9 +12,8 @@ void ComponentLocalizator::Reflect(engine::FieldVisitor& fields) { fields("_key"
 
 void ComponentLocalizator::Awake() {
   // Through a handle: a change raised while this component is being torn down reaches nothing.
-  languageChanged_ = engine::connect(LanguageController::onLanguageChanged, [self = selfRef<ComponentLocalizator>()] {
-    if (auto* localizator = self.get()) localizator->OnLanguageChanged();
-  });
+  languageChanged_ =
+      engine::connect(LanguageController::onLanguageChanged, weakly(&ComponentLocalizator::OnLanguageChanged));
 }
 
 void ComponentLocalizator::Start() { Translate(); }
@@ -25,7 +25,8 @@ void ComponentLocalizator::OnLanguageChanged() { Translate(); }
 void ComponentLocalizator::Translate() { Translate(LanguageController::languageSelected()); }
 
 void ComponentLocalizator::LogError(std::string_view msg) const {
-  engine::Log::error("###[Localizator]: " + std::string(msg) + " at path: " + GetObjPath());
+  static const engine::PrefixedLog log("###[Localizator]: ");
+  log.error(std::string(msg) + " at path: " + GetObjPath());
 }
 
 std::string ComponentLocalizator::GetObjPath() const {

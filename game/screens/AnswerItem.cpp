@@ -33,17 +33,9 @@ void AnswerItem::Reflect(engine::FieldVisitor& fields) {
 void AnswerItem::Awake() {
   _button = gameObject().GetComponent<engine::Button>();
   _animator = gameObject().GetComponent<engine::Animator>();
-  auto self = selfRef<AnswerItem>();
-  if (auto* button = _button.get())
-    clickToken_ = button->onClick.subscribe([self] {
-      if (auto* item = self.get()) item->OnAnswerItemClick();
-    });
-  chooseConnection_ = engine::connect(_onChooseAnswer, [self] {
-    if (auto* item = self.get()) item->OnChooseAnswer();
-  });
-  showConnection_ = engine::connect(_onShowAnswer, [self] {
-    if (auto* item = self.get()) item->ShowCorrectAnswer_();
-  });
+  if (auto* button = _button.get()) clickToken_ = button->onClick.subscribe(weakly(&AnswerItem::OnAnswerItemClick));
+  chooseConnection_ = engine::connect(_onChooseAnswer, weakly(&AnswerItem::OnChooseAnswer));
+  showConnection_ = engine::connect(_onShowAnswer, weakly(&AnswerItem::ShowCorrectAnswer_));
 }
 
 void AnswerItem::OnDestroy() {

@@ -79,9 +79,7 @@ void KeyboardControls::Reflect(engine::FieldVisitor& fields) {
 }
 
 void KeyboardControls::OnEnable() {
-  keyDown_ = engine::connect(engine::Input::onKeyDown(), [self = selfRef<KeyboardControls>()](KeyCode key) {
-    if (auto* keys = self.get()) keys->HandleKey(key);
-  });
+  keyDown_ = engine::connect(engine::Input::onKeyDown(), weakly(&KeyboardControls::HandleKey));
 }
 
 void KeyboardControls::OnDisable() { keyDown_.reset(); }

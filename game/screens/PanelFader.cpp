@@ -30,9 +30,7 @@ void PanelFader::OnEnable() { isDisabledByFader = false; }
 void PanelFader::OnDisable() {
   if (!isHandleOnDisable || isDisabledByFader) return;
   // Hidden by someone else: back on the next frame, to fade out properly.
-  Coroutines::ActionDelayed([self = selfRef<PanelFader>()] {
-    if (auto* fader = self.get()) fader->FadeAgain();
-  });
+  Coroutines::ActionDelayed(weakly(&PanelFader::FadeAgain));
 }
 
 void PanelFader::FadeAgain() {

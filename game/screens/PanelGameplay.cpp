@@ -42,11 +42,7 @@ void PanelGameplay::Start() {
 
 void PanelGameplay::OnDestroy() { subscriptions_.clear(); }
 
-void PanelGameplay::AlignAnswersNextFrame() {
-  Coroutines::ActionDelayed([self = selfRef<PanelGameplay>()] {
-    if (auto* panel = self.get()) panel->AlignAnswers();
-  });
-}
+void PanelGameplay::AlignAnswersNextFrame() { Coroutines::ActionDelayed(weakly(&PanelGameplay::AlignAnswers)); }
 
 // Whether the 50:50 slid answer buttons of this question away: a layout pass would bring them
 // back, and the others stand where the layout placed them when the question was shown.

@@ -42,10 +42,7 @@ void PopupProgress::Start() {
       }
     }
   }
-  if (game)
-    subscriptions_.add(game->onStateChanged, [self = selfRef<PopupProgress>()](State state) {
-      if (auto* popup = self.get()) popup->OnStateChanged_(state);
-    });
+  if (game) subscriptions_.add(game->onStateChanged, weakly(&PopupProgress::OnStateChanged_));
 }
 
 void PopupProgress::OnEnable() { ShowCloseButton(); }

@@ -60,12 +60,8 @@ void UiController::registerMessageHandlers() {
 void UiController::Start() {
   auto self = selfRef<UiController>();
   if (auto* game = GameplayController::instance())
-    subscriptions_.add(game->onStateChanged, [self](State state) {
-      if (auto* ui = self.get()) ui->ReloadUI(state);
-    });
-  subscriptions_.add(Level::onQuestionChanged, [self](const QuestionItem& question) {
-    if (auto* ui = self.get()) ui->GenerateQuestionScreen_(question);
-  });
+    subscriptions_.add(game->onStateChanged, weakly(&UiController::ReloadUI));
+  subscriptions_.add(Level::onQuestionChanged, weakly(&UiController::GenerateQuestionScreen_));
 }
 
 void UiController::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/text/BoolText.h"
 #include "game/services/FacebookEventLogger.h"
 #include "game/services/UnixSeconds.h"
 
@@ -55,7 +56,7 @@ void FirstLaunchLoggerController::Awake() {
   } else {
     isFirstLaunch = !prefs.hasKey(FIRST_LAUNCH_CHECK_KEY);
   }
-  engine::Log::log(std::string("### Check1stLaunch: ") + (isFirstLaunch ? "True" : "False"));
+  engine::Log::log(std::string("### Check1stLaunch: ") + engine::boolText(isFirstLaunch));
 }
 
 void FirstLaunchLoggerController::Start() {

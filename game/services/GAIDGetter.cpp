@@ -1,6 +1,7 @@
 #include "game/services/GAIDGetter.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/settings/Settings.h"
@@ -29,8 +30,9 @@ void GAIDGetter::registerReset() {
 }
 
 void GAIDGetter::Log(std::string_view message) {
+  static const engine::PrefixedLog log("###GAIDGetter: ");
   auto* live = instance();
-  if (live != nullptr && live->isLog) engine::Log::log("###GAIDGetter: " + std::string(message));
+  if (live != nullptr && live->isLog) log.log(message);
 }
 
 void GAIDGetter::Awake() {

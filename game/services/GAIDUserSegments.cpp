@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/LogEscape.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/json/JsonNumbers.h"
 #include "engine/net/UrlEscape.h"
 #include "engine/net/WebRequests.h"
@@ -99,7 +100,8 @@ void GAIDUserSegments::Reflect(engine::FieldVisitor& fields) {
 }
 
 void GAIDUserSegments::Log(std::string_view message) const {
-  if (isLog) engine::Log::log("###UserSegment: " + std::string(message));
+  static const engine::PrefixedLog log("###UserSegment: ");
+  if (isLog) log.log(message);
 }
 
 bool GAIDUserSegments::IsHasSegmentByName(std::string_view segment) const {

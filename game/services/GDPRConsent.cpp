@@ -11,6 +11,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/AsciiCase.h"
+#include "engine/text/BoolText.h"
 #include "game/foundation/Extensions.h"
 #include "platform/analytics/UsageAnalytics.h"
 
@@ -21,13 +23,7 @@ bool GDPRConsent::isAllowGet = true;
 
 namespace {
 
-const char* boolText(bool value) { return value ? "True" : "False"; }
-
-bool isTrueText(std::string_view value) {
-  std::string lower(value);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower == "true";
-}
+bool isTrueText(std::string_view value) { return engine::equalsIgnoringCase(value, "true"); }
 
 }  // namespace
 
@@ -200,7 +196,7 @@ void GDPRConsent::submitUserConsentAds(std::string_view value) {
   isConsentAdsSet_ = true;
   isConsentAds_ = isTrueText(value);
   if (isLog) engine::Log::log("###GDPRConsent: INVOKE onAdsConsent");
-  if (!onAdsConsent.empty()) onAdsConsent.invoke(*this, boolText(isConsentAds_));
+  if (!onAdsConsent.empty()) onAdsConsent.invoke(*this, engine::boolText(isConsentAds_));
   Extensions::SafeInvoke(OnAdsConsent, isConsentAds_);
 }
 
@@ -208,7 +204,7 @@ void GDPRConsent::submitUserConsentAnalytics(std::string_view value) {
   if (isLog) engine::Log::log("###GDPRConsent: submitUserConsentAnalytics called with value:" + std::string(value));
   isConsentAnalyticsSet_ = true;
   isConsentAnalytics_ = isTrueText(value);
-  if (!onAnalyticsConsent.empty()) onAnalyticsConsent.invoke(*this, boolText(isConsentAnalytics_));
+  if (!onAnalyticsConsent.empty()) onAnalyticsConsent.invoke(*this, engine::boolText(isConsentAnalytics_));
   Extensions::SafeInvoke(OnAnalyticsConsent, isConsentAnalytics_);
   SwitchUsageAnalytics(isConsentAnalytics_);
 }

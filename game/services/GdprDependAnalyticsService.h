@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Fields.h"
+#include "engine/text/BoolText.h"
 #include "game/foundation/SingletonMono.h"
 #include "game/services/GDPRConsent.h"
 
@@ -71,7 +73,7 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
   virtual void OnInitialization() = 0;
 
   virtual void onConsentAnalytics(bool isAnalytics) {
-    Log(std::string("onConsentAnalytics ") + (isAnalytics ? "True" : "False"));
+    Log(std::string("onConsentAnalytics ") + engine::boolText(isAnalytics));
     _isConsentSet = true;
     _isConsentAnalytics = isAnalytics;
     if (isIgnoreConsent) return;
@@ -83,7 +85,7 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
   virtual void SendEvent(const std::string& name, const TEvent& parameters) = 0;
 
   void Log(std::string_view msg) const {
-    if (_isLog) engine::Log::log("Analytics [" + _name + "]: " + std::string(msg));
+    if (_isLog) engine::PrefixedLog("Analytics [" + _name + "]: ").log(msg);
   }
 
   engine::Routine WaitConsent(std::function<void()> a) {

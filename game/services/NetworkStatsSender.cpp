@@ -9,14 +9,13 @@
 #include "engine/net/WebRequests.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/BoolText.h"
 #include "engine/time/Time.h"
 #include "game/services/GAIDGetter.h"
 #include "game/services/ServerAnswer.h"
 
 namespace Velquiz {
 namespace {
-
-const char* boolText(bool value) { return value ? "True" : "False"; }
 
 constexpr const char* kGaidKey = "&gaid=";
 
@@ -81,7 +80,7 @@ std::string NetworkStatsSender::AddressForLog(const std::string& address) {
 }
 
 void NetworkStatsSender::Submit(Parameters parameters, bool isNewRecord) {
-  parameters.emplace_back("is_new_record", boolText(isNewRecord));
+  parameters.emplace_back("is_new_record", engine::boolText(isNewRecord));
   if (GAIDGetter::isGaidSet()) {
     LogEvent(BuildAddress(parameters));
     return;

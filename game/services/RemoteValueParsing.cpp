@@ -6,24 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "engine/text/AsciiCase.h"
+#include "engine/text/Trim.h"
+
 namespace Velquiz {
 namespace {
 
-// The white space a number may be surrounded by: tab to carriage return, and space.
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\n\v\f\r";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // [digits][.digits][(e|E)[sign]digits], with at least one digit before the exponent.
 bool isPlainFloat(std::string_view text) {
@@ -48,7 +37,7 @@ bool isPlainFloat(std::string_view text) {
 }  // namespace
 
 int ParseRemoteInt32(std::string_view text) {
-  text = trim(text);
+  text = engine::trim(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -67,15 +56,15 @@ int ParseRemoteInt32(std::string_view text) {
 float ParseRemoteSingle(std::string_view raw) {
   std::string replaced(raw);
   std::replace(replaced.begin(), replaced.end(), ',', '.');
-  std::string_view text = trim(replaced);
+  std::string_view text = engine::trim(replaced);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (equalsIgnoringCase(text, "Infinity"))
+  if (engine::equalsIgnoringCase(text, "Infinity"))
     return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-  if (equalsIgnoringCase(text, "NaN")) return std::numeric_limits<float>::quiet_NaN();
+  if (engine::equalsIgnoringCase(text, "NaN")) return std::numeric_limits<float>::quiet_NaN();
   if (!isPlainFloat(text)) return 0.0f;
   float value = 0.0f;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/json/NumberText.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
+#include "engine/text/BoolText.h"
 #include "game/foundation/Extensions.h"
 #include "game/links/AdsSessionLink.h"
 #include "game/services/FirebaseLogger.h"
@@ -15,18 +17,15 @@
 #include "game/services/UnixSeconds.h"
 
 namespace Velquiz {
-namespace {
-const char* boolText(bool value) { return value ? "True" : "False"; }
-}  // namespace
-
 void SessionEndStats::Reflect(engine::FieldVisitor& f) {
   f("isSendStats", isSendStats);
   f("isTriggerByFocus", isTriggerByFocus);
   f("isLog", isLog);
 }
 
-void SessionEndStats::Log(const std::string& msg) const {
-  if (isLog) engine::Log::log("Analytics [Session]: " + msg);
+void SessionEndStats::Log(std::string_view msg) const {
+  static const engine::PrefixedLog log("Analytics [Session]: ");
+  if (isLog) log.log(msg);
 }
 
 std::string SessionEndStats::versionOnInstall() {
@@ -92,12 +91,12 @@ void SessionEndStats::StartSession() {
 }
 
 void SessionEndStats::OnApplicationPause(bool paused) {
-  Log(std::string("pause = ") + boolText(paused));
+  Log(std::string("pause = ") + engine::boolText(paused));
   if (!isTriggerByFocus) HandleChange(paused);
 }
 
 void SessionEndStats::OnApplicationFocus(bool hasFocus) {
-  Log(std::string("focus = ") + boolText(hasFocus));
+  Log(std::string("focus = ") + engine::boolText(hasFocus));
   if (isTriggerByFocus) HandleChange(!hasFocus);
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -45,7 +46,7 @@ class SessionEndStats final : public SingletonMono<SessionEndStats> {
   void OnDestroy() override;
 
  private:
-  void Log(const std::string& msg) const;
+  void Log(std::string_view msg) const;
   void StartSession();
   void HandleChange(bool paused);
   void SendReport();

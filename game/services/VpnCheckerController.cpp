@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/net/NetworkInterfaces.h"
 #include "engine/net/NetworkReachability.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/BoolText.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -38,8 +40,6 @@ constexpr float kSuperviseAfter = 5.0f;
 constexpr float kResyncPeriod = 0.5f;
 constexpr float kFadeSpeed = 8.0f;
 
-const char* boolText(bool value) { return value ? "True" : "False"; }
-
 }  // namespace
 
 void VpnCheckerController::Reflect(engine::FieldVisitor& fields) {
@@ -48,8 +48,9 @@ void VpnCheckerController::Reflect(engine::FieldVisitor& fields) {
   fields("isLog", isLog);
 }
 
-void VpnCheckerController::Log(const std::string& message) const {
-  if (isLog) engine::Log::log("###VpnCheck: " + message);
+void VpnCheckerController::Log(std::string_view message) const {
+  static const engine::PrefixedLog log("###VpnCheck: ");
+  if (isLog) log.log(message);
 }
 
 bool VpnCheckerController::isShowingMessage() { return MobileNativePopupsController::isShowingNow(); }
@@ -124,7 +125,7 @@ void VpnCheckerController::Start() {
 }
 
 void VpnCheckerController::setIsTestPassed(bool value) {
-  Log(std::string("SET isTestPassed TO ") + boolText(value));
+  Log(std::string("SET isTestPassed TO ") + engine::boolText(value));
   const bool changed = _isTestPassed != value;
   _isTestPassed = value;
   if (!_panel) BuildLayer();

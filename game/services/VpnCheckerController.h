@@ -86,7 +86,7 @@ class VpnCheckerController final : public SingletonMono<VpnCheckerController> {
   void TryAgain();
   void Restart();
   engine::Routine RequestRoutine();
-  void Log(const std::string& message) const;
+  void Log(std::string_view message) const;
 
   engine::Ref<engine::GameObject> _panel;
   engine::Ref<engine::CanvasGroup> _cg;

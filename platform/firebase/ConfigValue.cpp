@@ -6,15 +6,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/text/AsciiCase.h"
+#include "engine/text/Trim.h"
+
 namespace platform::firebase {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\n\v\f\r";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 // from_chars takes no "+" sign.
 std::string_view dropPlus(std::string_view text) {
@@ -24,7 +20,7 @@ std::string_view dropPlus(std::string_view text) {
 
 template <typename T>
 T parseWhole(std::string_view text) {
-  text = dropPlus(trim(text));
+  text = dropPlus(engine::trim(text));
   T value{};
   const auto end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -45,7 +41,7 @@ const char* ToString(ValueSource source) {
 std::int64_t ConfigValue::LongValue() const { return parseWhole<std::int64_t>(text_); }
 
 double ConfigValue::DoubleValue() const {
-  const auto text = trim(text_);
+  const auto text = engine::trim(text_);
   // Only plain decimal forms; from_chars would also take "inf" and "nan".
   if (text.empty() || std::any_of(text.begin(), text.end(), [](char c) {
         return std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E';
@@ -55,9 +51,7 @@ double ConfigValue::DoubleValue() const {
 }
 
 bool ConfigValue::BooleanValue() const {
-  std::string lower(trim(text_));
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = engine::toLowerAscii(engine::trim(text_));
   constexpr std::array<std::string_view, 6> truths{"1", "true", "t", "yes", "y", "on"};
   return std::find(truths.begin(), truths.end(), lower) != truths.end();
 }

@@ -5,6 +5,7 @@
 #include "engine/net/NetworkGate.h"
 #include "engine/session/Session.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/BoolText.h"
 #include "engine/time/WallClock.h"
 
 namespace platform::firebase {
@@ -45,7 +46,7 @@ Task<> DesktopRemoteConfig::SetDefaultsAsync(ConfigDefaults defaults) {
   RemoteValues texts;
   for (auto& [key, value] : defaults) {
     if (const bool* flag = std::get_if<bool>(&value)) {
-      texts[key] = *flag ? "True" : "False";
+      texts[key] = engine::boolText(*flag);
     } else {
       texts[key] = std::move(std::get<std::string>(value));
     }

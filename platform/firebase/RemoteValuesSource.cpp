@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/Resources.h"
+#include "engine/text/BoolText.h"
 #include "platform/firebase/BlockingHttpGet.h"
 
 namespace platform::firebase {
@@ -42,7 +43,7 @@ RemoteValuesRead ParseRemoteValues(std::string_view json) {
     if (value.is_string()) {
       read.values[key] = value.get<std::string>();
     } else if (value.is_boolean()) {
-      read.values[key] = value.get<bool>() ? "True" : "False";
+      read.values[key] = engine::boolText(value.get<bool>());
     } else {
       read.values[key] = value.dump();
     }

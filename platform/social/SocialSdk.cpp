@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "engine/json/NumberText.h"
+#include "engine/text/BoolText.h"
 #include "platform/common/InstalledService.h"
 #include "platform/social/DesktopSocialSdk.h"
 
@@ -28,7 +29,7 @@ void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToS
           if constexpr (std::is_same_v<V, std::string>) {
             return v;
           } else if constexpr (std::is_same_v<V, bool>) {
-            return v ? "True" : "False";
+            return engine::boolText(v);
           } else if constexpr (std::is_same_v<V, double>) {
             return engine::formatNumber(v);
           } else {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,18 +16,14 @@
 
 #include "engine/time/DateTime.h"
 #include "support/HeadlessWorld.h"
+#include "support/VelquizProgram.h"
 
 namespace ads_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path program() {
-  std::array<char, 4096> self{};
-  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(self.data(), static_cast<std::size_t>(n))).parent_path().parent_path() / "velquiz";
-}
+using testing_support::velquizProgram;
 
 nlohmann::json readJson(const fs::path& path) {
   std::ifstream in(path);
@@ -58,7 +52,7 @@ std::string dayOf(engine::DateTime utc) { return utc.ToIsoString().substr(0, 10)
 // start 90 seconds before midnight; the trace then shows that no interstitial came sooner than the
 // interval rule allows and no unit showed more often per UTC day than its cap.
 TEST(AutoplayTrace, NoInterstitialComesTooSoonAndNoUnitShowsMoreThanItsDailyCap) {
-  if (!fs::exists(program())) GTEST_SKIP() << "velquiz is not built in " << program().parent_path();
+  if (!fs::exists(velquizProgram())) GTEST_SKIP() << "velquiz is not built in " << velquizProgram().parent_path();
   testing_support::TempFolder folder;
   const fs::path assets = VELQUIZ_SOURCE_ASSETS;
   auto settings = readJson(assets / "settings.json");
@@ -73,7 +67,7 @@ TEST(AutoplayTrace, NoInterstitialComesTooSoonAndNoUnitShowsMoreThanItsDailyCap)
 
   const std::string start = "2027-01-05T23:58:30Z";
   const fs::path trace = folder.path() / "t.jsonl";
-  const std::string command = "'" + program().string() + "' --headless --autoplay 6 --seed 1 --now " + start +
+  const std::string command = "'" + velquizProgram().string() + "' --headless --autoplay 6 --seed 1 --now " + start +
                               " --settings '" + (folder.path() / "settings.json").string() + "' --data-dir '" +
                               (folder.path() / "data").string() + "' --ads '" + (assets / "ads/flaky.json").string() +
                               "' --ads-trace '" + trace.string() + "' --consent ads=yes,analytics=no >/dev/null 2>&1";

@@ -6,6 +6,7 @@
 #include "game/links/GameplayLinks.h"
 #include "game/links/ScreenLinks.h"
 #include "platform/nativepopups/NativePopups.h"
+#include "support/RecordingPopups.h"
 
 namespace ads_test {
 namespace {
@@ -14,15 +15,6 @@ using AdNetworks::AdNetworksManagerConts;
 using AdNetworks::AdUnit;
 namespace np = platform::nativepopups;
 
-struct RecordingPopups final : np::NativePopups {
-  std::vector<np::AlertRequest>* alerts;
-  explicit RecordingPopups(std::vector<np::AlertRequest>* out) : alerts(out) {}
-  void ShowAlert(np::AlertRequest alert) override { alerts->push_back(std::move(alert)); }
-  void ShowRate(np::RateRequest) override {}
-  void ShowPreloader(std::string, std::string) override {}
-  void HidePreloader() override {}
-};
-
 nlohmann::json object(const std::string& type, const nlohmann::json& fields = nlohmann::json::object()) {
   return {{"name", type}, {"components", {{{"type", type}, {"fields", fields}}}}};
 }
@@ -30,7 +22,7 @@ nlohmann::json object(const std::string& type, const nlohmann::json& fields = nl
 // The manager with the game-facing facade and the resume controller beside it.
 class Facade : public AdsWorld {
  protected:
-  Facade() { np::NativePopups::install(std::make_unique<RecordingPopups>(&alerts)); }
+  Facade() : alerts(testing_support::RecordingPopups::install().shown) {}
   ~Facade() override { np::NativePopups::reset(); }
 
   AdNetworks::AdNetworksManager& ready(const nlohmann::json& remote = nullptr,
@@ -54,7 +46,7 @@ class Facade : public AdsWorld {
     return n;
   }
 
-  std::vector<np::AlertRequest> alerts;
+  std::vector<np::AlertRequest>& alerts;
 };
 
 TEST_F(Facade, ThePlacementCarriesTheRemoteContinueCountOnceItIsIn) {

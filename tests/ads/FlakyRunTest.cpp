@@ -7,18 +7,12 @@
 #include "AdsWorld.h"
 #include "engine/settings/Settings.h"
 #include "platform/nativepopups/NativePopups.h"
+#include "support/RecordingPopups.h"
 
 namespace ads_test {
 namespace {
 
 namespace np = platform::nativepopups;
-
-struct SilentPopups final : np::NativePopups {
-  void ShowAlert(np::AlertRequest) override {}
-  void ShowRate(np::RateRequest) override {}
-  void ShowPreloader(std::string, std::string) override {}
-  void HidePreloader() override {}
-};
 
 platform::ads::AdSdkSettings flakyProfile() {
   platform::ads::AdSdkSettings settings;
@@ -36,7 +30,7 @@ platform::ads::AdSdkSettings flakyProfile() {
 // interstitial between games, a rewarded video for a hint when one is ready.
 class FlakyRun : public AdsWorld {
  protected:
-  FlakyRun() { np::NativePopups::install(std::make_unique<SilentPopups>()); }
+  FlakyRun() { testing_support::RecordingPopups::install(); }
   ~FlakyRun() override { np::NativePopups::reset(); }
 
   void play(double seconds) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,26 +10,23 @@
 #include <nlohmann/json.hpp>
 
 #include "support/HeadlessWorld.h"
+#include "support/VelquizProgram.h"
 
 namespace ads_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path program() {
-  std::array<char, 4096> self{};
-  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(self.data(), static_cast<std::size_t>(n))).parent_path().parent_path() / "velquiz";
-}
+using testing_support::velquizProgram;
 
 int run(const std::string& arguments) {
-  const int status = std::system(("'" + program().string() + "' --headless " + arguments + " 2>/dev/null").c_str());
+  const int status =
+      std::system(("'" + velquizProgram().string() + "' --headless " + arguments + " 2>/dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(HeadlessRunTrace, TenFlakyMinutesShowLoadsFailuresAndRetries) {
-  if (!fs::exists(program())) GTEST_SKIP() << "velquiz is not built in " << program().parent_path();
+  if (!fs::exists(velquizProgram())) GTEST_SKIP() << "velquiz is not built in " << velquizProgram().parent_path();
   testing_support::TempFolder folder;
   const fs::path trace = folder.path() / "t.jsonl";
   const std::string assets = VELQUIZ_SOURCE_ASSETS;
@@ -58,7 +53,7 @@ TEST(HeadlessRunTrace, TenFlakyMinutesShowLoadsFailuresAndRetries) {
 }
 
 TEST(HeadlessRunTrace, AnUnreadableProfileStopsTheRun) {
-  if (!fs::exists(program())) GTEST_SKIP() << "velquiz is not built in " << program().parent_path();
+  if (!fs::exists(velquizProgram())) GTEST_SKIP() << "velquiz is not built in " << velquizProgram().parent_path();
   testing_support::TempFolder folder;
   const fs::path bad = folder.path() / "bad.json";
   std::ofstream(bad) << "{\"fillRate\": 3}";

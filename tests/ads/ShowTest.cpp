@@ -4,6 +4,7 @@
 
 #include "AdsWorld.h"
 #include "platform/nativepopups/NativePopups.h"
+#include "support/RecordingPopups.h"
 
 namespace ads_test {
 namespace {
@@ -11,19 +12,9 @@ namespace {
 using AdNetworks::AdUnit;
 namespace np = platform::nativepopups;
 
-// Records the alerts the popups controller asks for.
-struct RecordingPopups final : np::NativePopups {
-  std::vector<np::AlertRequest>* alerts;
-  explicit RecordingPopups(std::vector<np::AlertRequest>* out) : alerts(out) {}
-  void ShowAlert(np::AlertRequest alert) override { alerts->push_back(std::move(alert)); }
-  void ShowRate(np::RateRequest) override {}
-  void ShowPreloader(std::string, std::string) override {}
-  void HidePreloader() override {}
-};
-
 class Show : public AdsWorld {
  protected:
-  Show() { np::NativePopups::install(std::make_unique<RecordingPopups>(&alerts)); }
+  Show() : alerts(testing_support::RecordingPopups::install().shown) {}
   ~Show() override { np::NativePopups::reset(); }
 
   AdNetworks::AdNetworksManager& readyManager(platform::ads::AdSdkSettings s = quickSdk(),
@@ -36,7 +27,8 @@ class Show : public AdsWorld {
     return m;
   }
 
-  std::vector<np::AlertRequest> alerts;
+  // The alerts the popups controller asks for.
+  std::vector<np::AlertRequest>& alerts;
 };
 
 TEST_F(Show, AnInterstitialClosesOnTheSdkThreadAndItsCallbackRunsOnTheMainThread) {

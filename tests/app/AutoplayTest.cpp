@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -19,17 +18,13 @@
 #include "game/core/QuestionTimeController.h"
 #include "game/foundation/DataManager.h"
 #include "support/HeadlessWorld.h"
+#include "support/VelquizProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path velquizProgram() {
-  std::array<char, 4096> self{};
-  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(self.data(), static_cast<std::size_t>(n))).parent_path().parent_path() / "velquiz";
-}
+using testing_support::velquizProgram;
 
 struct Outcome {
   int exitCode = -1;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "engine/ui/UiRuntime.h"
 #include "engine/ui/UiScript.h"
 #include "support/HeadlessWorld.h"
+#include "support/VelquizProgram.h"
 
 namespace {
 
@@ -196,12 +196,7 @@ TEST_F(ScriptRunnerTest, AScreenshotStepWritesTheFrame) {
 
 // ---- the velquiz program itself (skipped when it has not been built next to the tests)
 
-fs::path velquizProgram() {
-  std::array<char, 4096> self{};
-  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(self.data(), static_cast<std::size_t>(n))).parent_path().parent_path() / "velquiz";
-}
+using testing_support::velquizProgram;
 
 struct Outcome {
   int exitCode;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,29 +11,24 @@
 
 #include "engine/time/DateTime.h"
 #include "support/HeadlessWorld.h"
+#include "support/VelquizProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::DateTime;
 
-// The velquiz program built next to this test's folder.
-fs::path program() {
-  std::array<char, 4096> self{};
-  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(self.data(), static_cast<std::size_t>(n))).parent_path().parent_path() / "velquiz";
-}
+using testing_support::velquizProgram;
 
 class HeadlessRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(program())) GTEST_SKIP() << "velquiz is not built in " << program().parent_path();
+    if (!fs::exists(velquizProgram())) GTEST_SKIP() << "velquiz is not built in " << velquizProgram().parent_path();
   }
   // Exit code of a headless run on the test's data folder; its output goes to `output`.
   int run(const std::string& arguments) {
-    const std::string command =
-        "'" + program().string() + "' --headless -v --data-dir '" + data.path().string() + "' " + arguments + " 2>&1";
+    const std::string command = "'" + velquizProgram().string() + "' --headless -v --data-dir '" +
+                                data.path().string() + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::array<char, 512> buffer{};

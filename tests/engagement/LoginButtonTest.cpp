@@ -15,6 +15,7 @@
 #include "platform/nativepopups/NativePopups.h"
 #include "platform/social/AppEventsLog.h"
 #include "platform/social/DesktopSocialSdk.h"
+#include "support/RecordingPopups.h"
 
 namespace {
 
@@ -124,25 +125,16 @@ TEST_F(LoginButtonTest, ChecksQueuedByEnablingBeforeTheUpdateAllRunAfterItAndAgr
 }
 
 TEST_F(LoginButtonTest, TheLoginDialogInTheWindowGivesATokenOrACancel) {
-  struct Recorder final : platform::nativepopups::NativePopups {
-    std::vector<platform::nativepopups::AlertRequest> alerts;
-    void ShowAlert(platform::nativepopups::AlertRequest alert) override { alerts.push_back(std::move(alert)); }
-    void ShowRate(platform::nativepopups::RateRequest) override {}
-    void ShowPreloader(std::string, std::string) override {}
-    void HidePreloader() override {}
-  };
-  auto recorder = std::make_unique<Recorder>();
-  Recorder* popups = recorder.get();
-  platform::nativepopups::NativePopups::install(std::move(recorder));
+  auto& alerts = testing_support::RecordingPopups::install().shown;
   start({{"facebook_login_button_enable", true}});
   button().Login();
-  ASSERT_EQ(popups->alerts.size(), 1u);
-  ASSERT_EQ(popups->alerts[0].buttons.size(), 2u);
-  popups->alerts[0].buttons[1].onPress();  // Cancel
+  ASSERT_EQ(alerts.size(), 1u);
+  ASSERT_EQ(alerts[0].buttons.size(), 2u);
+  alerts[0].buttons[1].onPress();  // Cancel
   EXPECT_TRUE(button().State());
   EXPECT_TRUE(log.contains("Social: login cancelled"));
   button().Login();
-  popups->alerts[1].buttons[0].onPress();  // Log in
+  alerts[1].buttons[0].onPress();  // Log in
   EXPECT_FALSE(button().State());
   EXPECT_TRUE(log.contains("Social: login succeeded"));
   for (const auto& entry : log.entries())

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,18 +14,14 @@
 #include "app/server/VelquizServer.h"
 #include "support/HeadlessWorld.h"
 #include "support/Sanitizers.h"
+#include "support/VelquizProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using velquiz_server::Endpoint;
 
-fs::path velquizProgram() {
-  std::array<char, 4096> self{};
-  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(self.data(), static_cast<std::size_t>(n))).parent_path().parent_path() / "velquiz";
-}
+using testing_support::velquizProgram;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path);

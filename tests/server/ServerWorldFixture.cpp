@@ -40,9 +40,7 @@ ServerWorldTest::ServerWorldTest() {
   platform::bridge::RegisterDesktopServerClasses();
   engine::NetworkReachability::setOverride(engine::Reachability::ReachableViaLocalAreaNetwork);
   setInterfaces({"lo", "eth0"});
-  auto recording = std::make_unique<RecordingPopups>();
-  popups = recording.get();
-  platform::nativepopups::NativePopups::install(std::move(recording));
+  popups = &RecordingPopups::install();
   engine::Application::reset();
   engine::WebRequests::reset();
   world().addFrameHook(engine::FramePhase::Network, [] { engine::WebRequests::awaitCompletions(kWaitPerFrame); });

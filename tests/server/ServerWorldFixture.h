@@ -10,17 +10,11 @@
 #include "engine/net/NetworkInterfaces.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "support/HeadlessWorld.h"
+#include "support/RecordingPopups.h"
 
 namespace server_testing {
 
-// The native popups as the services see them: what was shown, and a way to answer it.
-struct RecordingPopups final : platform::nativepopups::NativePopups {
-  std::vector<platform::nativepopups::AlertRequest> shown;
-  void ShowAlert(platform::nativepopups::AlertRequest alert) override { shown.push_back(std::move(alert)); }
-  void ShowRate(platform::nativepopups::RateRequest) override {}
-  void ShowPreloader(std::string, std::string) override {}
-  void HidePreloader() override {}
-};
+using testing_support::RecordingPopups;
 
 // A headless world whose services talk over TLS to a velquiz-server started in-process on
 // free loopback ports, with the desktop stand-ins on the bridge. While a request is in flight a

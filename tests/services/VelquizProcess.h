@@ -1,26 +1,20 @@
 #pragma once
 
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "support/VelquizProgram.h"
+
 namespace services_testing {
 
 namespace fs = std::filesystem;
 
-// The velquiz program next to the test programs' folder.
-inline fs::path velquizProgram() {
-  std::array<char, 4096> self{};
-  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(self.data(), static_cast<std::size_t>(n))).parent_path().parent_path() / "velquiz";
-}
+using testing_support::velquizProgram;
 
 inline fs::path serviceData(const std::string& name) {
   return fs::path(VELQUIZ_SOURCE_ASSETS) / ".." / "tests" / "services" / "data" / name;

@@ -1,6 +1,7 @@
 #include "game/foundation/kit/NimbDebug.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefixedLog.h"
 
 #include <string>
 
@@ -9,9 +10,8 @@ namespace {
 
 void write(engine::LogLevel level, std::string_view msg) {
   if constexpr (NimbDebug::isLog) {
-    std::string line(NimbDebug::PREFIX);
-    line += msg;
-    engine::Log::write(level, line);
+    static const engine::PrefixedLog log{std::string(NimbDebug::PREFIX)};
+    log.write(level, msg);
   } else {
     (void)level;
     (void)msg;
