@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/settings/Settings.h"
-#include "game/ads/AdMediationSdk.h"
 #include "game/ads/AdsTrace.h"
+#include "platform/ads/AdMediationSdk.h"
 #include "platform/ads/AdSdkSettings.h"
 #include "platform/ads/SimulatedAdSdk.h"
 
@@ -81,7 +81,7 @@ std::unique_ptr<AdsRun> SetUpAds(const CommandLine& options, bool headless, cons
     const int offsetMinutes = static_cast<int>(std::lround(engine::WallClock::ToLocal(now).SecondsSince(now) / 60.0));
     run->wallClock_.emplace(engine::WallClock::Start{now, offsetMinutes}, *simulatedClock);
   }
-  AdNetworks::AdMediationSdk::install(std::make_unique<platform::ads::SimulatedAdSdk>(std::move(settings)));
+  platform::ads::AdMediationSdk::install(std::make_unique<platform::ads::SimulatedAdSdk>(std::move(settings)));
   return run;
 }
 

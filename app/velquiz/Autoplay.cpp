@@ -14,7 +14,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiRuntime.h"
-#include "game/ads/AdMediationSdk.h"
 #include "game/core/GameplayController.h"
 #include "game/core/Hint.h"
 #include "game/core/State.h"
@@ -24,6 +23,7 @@
 #include "game/screens/PopupEndGame.h"
 #include "game/screens/PopupLeaveGame.h"
 #include "game/screens/PopupProgress.h"
+#include "platform/ads/AdMediationSdk.h"
 #include "platform/nativepopups/NativeDialog.h"
 
 namespace velquiz_app {
@@ -510,7 +510,7 @@ struct Autoplay::Bot {
     hintUsed = engine::connect(Velquiz::Hint::OnUseHint, [self](Velquiz::HintType type) {
       if (self->inGame && !self->ended) self->hintsUsed.push_back(type);
     });
-    auto& sdk = AdNetworks::AdMediationSdk::current();
+    auto& sdk = platform::ads::AdMediationSdk::current();
     interstitialDisplayed =
         engine::connect(sdk.OnInterstitialDisplayedEvent, [self](const std::string&) { ++self->interstitialsShown; });
     rewardedDisplayed =

@@ -79,6 +79,7 @@ void AdNetworksManager::Reflect(engine::FieldVisitor& fields) {
 // ---- set-up
 
 void AdNetworksManager::AwakeSingleton() {
+  sessionLink_ = Velquiz::AdsSessionLink::source.install(sessionSource_);
   _isLogging = _isLog;
   Log("Awake Adnetworks");
   // Made now, on the main thread: the SDK's thread posts the interstitial close through it.
@@ -91,7 +92,32 @@ void AdNetworksManager::Start() { Placements::RetrievePlacements(); }
 
 void AdNetworksManager::OnDestroy() {
   maxInitConnection_.reset();
+  sessionLink_.reset();
   SingletonMono<AdNetworksManager>::OnDestroy();
+}
+
+bool AdNetworksManager::SessionSource::hasSettings() { return manager_.adUnitsCurrent() != nullptr; }
+
+Velquiz::AdsSessionCounters AdNetworksManager::SessionSource::counters() {
+  Velquiz::AdsSessionCounters c;
+  AdsSettings* settings = manager_.adUnitsCurrent().get();
+  if (!settings) return c;
+  c.bannerShows = settings->bannerUnits().countersShow();
+  c.interstitialShows = settings->interstitialUnits().countersShow();
+  c.rewardedShows = settings->rewardedVideoUnits().countersShow();
+  c.bannerClicks = settings->bannerUnits().countersClick();
+  c.interstitialClicks = settings->interstitialUnits().countersClick();
+  c.rewardedClicks = settings->rewardedVideoUnits().countersClick();
+  c.rewardedRewards = settings->rewardedVideoUnits().countersReward();
+  return c;
+}
+
+void AdNetworksManager::SessionSource::countersReset() {
+  if (AdsSettings* settings = manager_.adUnitsCurrent().get()) {
+    settings->bannerUnits().CountersReset(false);
+    settings->interstitialUnits().CountersReset(false);
+    settings->rewardedVideoUnits().CountersReset(false);
+  }
 }
 
 AllInOneMainThreadDispatcher& AdNetworksManager::mainThreadDispatcher() {
@@ -133,7 +159,7 @@ engine::Routine AdNetworksManager::_SetConsent(engine::Ref<AdNetworksManager> se
   co_await engine::NextFrame{};
   if (!self) co_return;
   Log("INIT set consent");
-  AdMediationSdk::current().SetHasUserConsent(consent);
+  platform::ads::AdMediationSdk::current().SetHasUserConsent(consent);
 }
 
 engine::Routine AdNetworksManager::_Init(engine::Ref<AdNetworksManager> self) {
@@ -141,7 +167,7 @@ engine::Routine AdNetworksManager::_Init(engine::Ref<AdNetworksManager> self) {
   if (!self) co_return;
   self->isWaitInit = true;
   Log("INIT 1");
-  auto& sdk = AdMediationSdk::current();
+  auto& sdk = platform::ads::AdMediationSdk::current();
   if (!self->_isMaxInitSubscribed) {
     Log("INIT sub to max init event");
     self->maxInitConnection_ =
@@ -155,11 +181,11 @@ engine::Routine AdNetworksManager::_Init(engine::Ref<AdNetworksManager> self) {
     co_await engine::WaitForSeconds{3.0f};
     if (!self) co_return;
     Log("RE-Init!");
-    if (!self->IsInitialized_) AdMediationSdk::current().InitializeSdk();
+    if (!self->IsInitialized_) platform::ads::AdMediationSdk::current().InitializeSdk();
   }
 }
 
-void AdNetworksManager::OnMaxSdkInitialized(SdkConfiguration configuration) {
+void AdNetworksManager::OnMaxSdkInitialized(platform::ads::SdkConfiguration configuration) {
   Log(std::string("MaxSdk initialized! Consent: ") + ToString(configuration.consentDialogState) + " Init AdUnits!");
   AdsTrace::write("event",
                   {{"op", "sdkInitialized"}, {"consentDialogState", ToString(configuration.consentDialogState)}});
@@ -170,7 +196,7 @@ void AdNetworksManager::OnMaxSdkInitialized(SdkConfiguration configuration) {
         if (!live) return;
         live->IsInitialized_ = true;
         live->_initTime = engine::Time::time();
-        if (live->isMaxDebugging) AdMediationSdk::current().ShowMediationDebugger();
+        if (live->isMaxDebugging) platform::ads::AdMediationSdk::current().ShowMediationDebugger();
         Log("AdUnits Inited!");
         if (live->_adsSettingsToUse) live->_adsSettingsToUse->Initialize(live->_gdprConcent, live);
       },
@@ -303,7 +329,7 @@ void AdNetworksManager::SetBannerOverlay(bool isBannerShowing) {
 // ---- interstitial and rewarded
 
 void AdNetworksManager::SetUpAdsBreakScreen(const AdUnitDelayed& unit) {
-  IAdsBreakScreen* screen = AdsBreakScreen::instance();
+  IAdsBreakScreen* screen = AdsBreakScreen::slot.get();
   if (!screen) return;
   screen->setIsAdsBreak(unit.isShowAdBreakPopup());
   screen->SetTimings(unit.adsBreakingTimingsCurrent());

@@ -9,12 +9,13 @@
 #include "engine/core/Event.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Ref.h"
-#include "game/ads/AdMediationSdk.h"
 #include "game/ads/AdNetworksHelper.h"
 #include "game/ads/AdsSettings.h"
 #include "game/ads/IAdnetworksInitializer.h"
 #include "game/ads/IAdnetworksManager.h"
 #include "game/foundation/SingletonMono.h"
+#include "game/links/AdsSessionLink.h"
+#include "platform/ads/AdMediationSdk.h"
 
 namespace AdNetworks {
 
@@ -125,14 +126,29 @@ class AdNetworksManager final : public Velquiz::SingletonMono<AdNetworksManager>
 
  private:
   void _CheckForceInit();
-  void OnMaxSdkInitialized(SdkConfiguration configuration);
+  void OnMaxSdkInitialized(platform::ads::SdkConfiguration configuration);
   void SetUpAdsBreakScreen(const AdUnitDelayed& unit);
   static engine::Routine _SetConsent(engine::Ref<AdNetworksManager> self, bool consent);
   static engine::Routine _Init(engine::Ref<AdNetworksManager> self);
   static engine::Routine WaitForInit(engine::Ref<AdNetworksManager> self, std::string unitName, std::string placement,
                                      bool isForced);
 
+  // The session statistics read the counters of the settings in force through this.
+  class SessionSource final : public Velquiz::IAdsSession {
+   public:
+    explicit SessionSource(AdNetworksManager& manager) : manager_(manager) {}
+    bool hasSettings() override;
+    Velquiz::AdsSessionCounters counters() override;
+    void countersReset() override;
+    engine::Event<>* pauseForAds() override { return &manager_.onPauseForAds; }
+
+   private:
+    AdNetworksManager& manager_;
+  };
+
   std::shared_ptr<AdsSettings> _adsSettingsToUse;
+  SessionSource sessionSource_{*this};
+  engine::Slot<Velquiz::IAdsSession>::Installation sessionLink_;
   bool IsInitialized_ = false;
   AdNetworksHelper _helper;
   engine::Ref<AllInOneMainThreadDispatcher> _mainThreadDispatcher;

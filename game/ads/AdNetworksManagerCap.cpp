@@ -130,7 +130,7 @@ void AdNetworksManagerCap::Wipe() {
 
 void AdNetworksManagerCap::Start() {
   ResetCheck();
-  auto& sdk = AdMediationSdk::current();
+  auto& sdk = platform::ads::AdMediationSdk::current();
   auto self = selfRef<AdNetworksManagerCap>();
   bannerLoaded_ = engine::connect(sdk.OnBannerAdLoadedEvent, weakly(&AdNetworksManagerCap::OnBannerLoaded));
   interShowed_ = engine::connect(sdk.OnInterstitialDisplayedEvent, weakly(&AdNetworksManagerCap::OnInterShowed));

@@ -20,18 +20,6 @@ std::string translated(const char* key, const char* english) {
   return text.empty() ? std::string(english) : text;
 }
 
-template <typename T, typename Provider>
-void registerIn(Provider& slot, engine::Ref<AdNetworksManagerConts> self) {
-  // A live stand-in registered beforehand (a test's) keeps its place.
-  if (slot && slot()) return;
-  slot = [self]() -> T* { return self.get(); };
-}
-
-template <typename Provider>
-void unregisterFrom(Provider& slot, const void* self) {
-  if (slot && static_cast<const void*>(slot()) == self) slot = nullptr;
-}
-
 }  // namespace
 
 void AdNetworksManagerConts::Reflect(engine::FieldVisitor& fields) {
@@ -40,10 +28,9 @@ void AdNetworksManagerConts::Reflect(engine::FieldVisitor& fields) {
 }
 
 void AdNetworksManagerConts::AwakeSingleton() {
-  auto self = selfRef<AdNetworksManagerConts>();
-  registerIn<Velquiz::IInterstitialRequester>(Velquiz::GameplayLinks::interstitials(), self);
-  registerIn<Velquiz::IBannerRequester>(Velquiz::ScreenLinks::banner(), self);
-  registerIn<IRewardedVideoFacade>(RewardedVideoFacade::provider(), self);
+  interstitialLink_ = Velquiz::GameplayLinks::interstitials.install(*this);
+  bannerLink_ = Velquiz::ScreenLinks::banner.install(*this);
+  rewardedLink_ = RewardedVideoFacade::slot.install(*this);
 }
 
 void AdNetworksManagerConts::Start() {
@@ -59,9 +46,9 @@ void AdNetworksManagerConts::Start() {
 void AdNetworksManagerConts::OnDestroy() {
   if (remote_ && remoteToken_ != 0) remote_->onUpdated().unsubscribe(remoteToken_);
   remoteToken_ = 0;
-  unregisterFrom(Velquiz::GameplayLinks::interstitials(), static_cast<Velquiz::IInterstitialRequester*>(this));
-  unregisterFrom(Velquiz::ScreenLinks::banner(), static_cast<Velquiz::IBannerRequester*>(this));
-  unregisterFrom(RewardedVideoFacade::provider(), static_cast<IRewardedVideoFacade*>(this));
+  interstitialLink_.reset();
+  bannerLink_.reset();
+  rewardedLink_.reset();
   SingletonMono<AdNetworksManagerConts>::OnDestroy();
 }
 

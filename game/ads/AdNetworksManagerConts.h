@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "game/ads/IRewardedVideoFacade.h"
-#include "game/core/GameplayLinks.h"
 #include "game/foundation/SingletonMono.h"
-#include "game/screens/ScreenLinks.h"
+#include "game/links/GameplayLinks.h"
+#include "game/links/IRewardedVideoFacade.h"
+#include "game/links/ScreenLinks.h"
 
 namespace Velquiz {
 class FirebaseRemoteConfigController;
@@ -54,6 +54,9 @@ class AdNetworksManagerConts final : public Velquiz::SingletonMono<AdNetworksMan
 
   engine::Ref<Velquiz::FirebaseRemoteConfigController> remote_;
   engine::SubscriptionToken remoteToken_ = 0;
+  engine::Slot<Velquiz::IInterstitialRequester>::Installation interstitialLink_;
+  engine::Slot<Velquiz::IBannerRequester>::Installation bannerLink_;
+  engine::Slot<IRewardedVideoFacade>::Installation rewardedLink_;
 };
 
 }  // namespace AdNetworks

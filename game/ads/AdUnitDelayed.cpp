@@ -10,7 +10,7 @@ namespace AdNetworks {
 void AdUnitDelayed::Initialize(bool consent, AdNetworksManager* caller) { AdUnit::Initialize(consent, caller); }
 
 void AdUnitDelayed::Show(bool isForced) {
-  IAdsBreakScreen* screen = AdsBreakScreen::instance();
+  IAdsBreakScreen* screen = AdsBreakScreen::slot.get();
   if (!screen) {
     AdUnit::Show(isForced);
     return;

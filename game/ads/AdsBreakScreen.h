@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Slot.h"
+
 namespace AdNetworks {
 
 class AdUnit;
@@ -26,20 +28,12 @@ class IAdsBreakScreen {
   virtual void SetTimings(const AdsLoadingScreenTimings* timings) = 0;
 };
 
-// Where the screen registers itself; while none is registered, full-screen ads show at once.
+// Where the screen installs itself; while none is there, full-screen ads show at once.
 struct AdsBreakScreen {
-  using Provider = std::function<IAdsBreakScreen*()>;
+  static inline constinit engine::Slot<IAdsBreakScreen> slot;
 
-  static Provider& provider() {
-    static Provider slot;
-    return slot;
-  }
-  static IAdsBreakScreen* instance() {
-    const Provider& slot = provider();
-    return slot ? slot() : nullptr;
-  }
   static void HideIfExists(const AdUnit* unit = nullptr) {
-    if (IAdsBreakScreen* screen = instance()) screen->HideFor(unit);
+    if (IAdsBreakScreen* screen = slot.get()) screen->HideFor(unit);
   }
 };
 

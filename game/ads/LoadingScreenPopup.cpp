@@ -61,11 +61,12 @@ void LoadingScreenPopup::Awake() {
     slot = selfRef<LoadingScreenPopup>();
     gameObject().world().DontDestroyOnLoad(gameObject());
   }
-  // The ad units and the manager reach the screen through this slot.
-  if (!AdsBreakScreen::provider()) AdsBreakScreen::provider() = []() -> IAdsBreakScreen* { return instance(); };
+  // The ad units and the manager reach the registered screen through this slot.
+  if (slot.get() == this) link_ = AdsBreakScreen::slot.install(*this);
 }
 
 void LoadingScreenPopup::OnDestroy() {
+  link_.reset();
   if (registered().get() == this) registered().reset();
   if (State() && _isTimeStop) engine::Time::setTimeScale(_timescale);
 }

@@ -67,6 +67,7 @@ class LoadingScreenPopup final : public engine::Component, public IAdsBreakScree
   std::optional<AdsLoadingScreenTimings> _timingsCurrent;
   std::shared_ptr<AdUnit> _adUnit;
   engine::ScopedConnection unitStatus_;
+  engine::Slot<IAdsBreakScreen>::Installation link_;
   std::function<void()> _actionOnShow;
   std::function<void()> _onFail;
   bool _isShowing = false;

@@ -7,21 +7,21 @@
 
 namespace AdNetworks {
 
-BannerPosition MaxAdsBannerUnit::ConvertPosition(Position pos) {
-  return pos == Position::Top ? BannerPosition::TopCenter : BannerPosition::BottomCenter;
+platform::ads::BannerPosition MaxAdsBannerUnit::ConvertPosition(Position pos) {
+  return pos == Position::Top ? platform::ads::BannerPosition::TopCenter : platform::ads::BannerPosition::BottomCenter;
 }
 
 void MaxAdsBannerUnit::Initialize(bool consent, AdNetworksManager* caller) {
   _unitName = "banner";
   if (identifier.empty()) return;
   BannerAdUnit::Initialize(consent, caller);
-  auto& sdk = AdMediationSdk::current();
+  auto& sdk = platform::ads::AdMediationSdk::current();
   auto mine = EventFilter<MaxAdsBannerUnit>(weak_from_this());
   sdkEvents_.clear();
   sdkEvents_.add(sdk.OnBannerAdLoadedEvent, [mine](std::string id) {
     if (auto unit = mine(id)) unit->OnLoaded();
   });
-  sdkEvents_.add(sdk.OnBannerAdLoadFailedEvent, [mine](std::string id, AdError error) {
+  sdkEvents_.add(sdk.OnBannerAdLoadFailedEvent, [mine](std::string id, platform::ads::AdError error) {
     if (auto unit = mine(id)) {
       unit->setTraceError(error.code, error.message);
       unit->OnLoadingFailed();
@@ -43,7 +43,7 @@ void MaxAdsBannerUnit::Load() {
     return;
   }
   if (_isBannerCreated) {
-    AdMediationSdk::current().DestroyBanner(identifier);
+    platform::ads::AdMediationSdk::current().DestroyBanner(identifier);
     _isBannerCreated = false;
   }
   setLoadStatus(LoadStatus::none);
@@ -58,7 +58,7 @@ void MaxAdsBannerUnit::CreateView() {
   // Checked again when the deferred request is due: another load may have come first.
   if (_isBannerCreated || _loadStatus != LoadStatus::none || !_caller()) return;
   const LoadStatus before = loadStatus();
-  auto& sdk = AdMediationSdk::current();
+  auto& sdk = platform::ads::AdMediationSdk::current();
   sdk.CreateBanner(identifier, position());
   sdk.SetBannerWidth(identifier, 320.0f);
   setLoadStatus(LoadStatus::loading);
@@ -72,7 +72,7 @@ void MaxAdsBannerUnit::_ShowAds() {
     BannerAdUnit::_ShowAds();
     const std::string placement = Placements::Get();
     Log("Show with placements: " + placement);
-    auto& sdk = AdMediationSdk::current();
+    auto& sdk = platform::ads::AdMediationSdk::current();
     sdk.SetBannerPlacement(identifier, placement);
     Log("Show banner");
     sdk.ShowBanner(identifier);
@@ -86,14 +86,14 @@ void MaxAdsBannerUnit::_AdsNotShowedHandler() { BannerAdUnit::_AdsNotShowedHandl
 
 void MaxAdsBannerUnit::Hide() {
   BannerAdUnit::Hide();
-  if (!identifier.empty()) AdMediationSdk::current().HideBanner(identifier);
+  if (!identifier.empty()) platform::ads::AdMediationSdk::current().HideBanner(identifier);
 }
 
 void MaxAdsBannerUnit::Dispose() {
   BannerAdUnit::Dispose();
   if (identifier.empty()) return;
   sdkEvents_.clear();
-  AdMediationSdk::current().DestroyBanner(identifier);
+  platform::ads::AdMediationSdk::current().DestroyBanner(identifier);
   _isBannerCreated = false;
 }
 

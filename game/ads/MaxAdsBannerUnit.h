@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "game/ads/AdMediationSdk.h"
 #include "game/ads/BannerAdUnit.h"
+#include "platform/ads/AdMediationSdk.h"
 
 namespace AdNetworks {
 
@@ -15,8 +15,8 @@ class MaxAdsBannerUnit final : public BannerAdUnit {
   void Dispose() override;
   void Hide() override;
 
-  BannerPosition position() const { return ConvertPosition(adPosition); }
-  static BannerPosition ConvertPosition(Position pos);
+  platform::ads::BannerPosition position() const { return ConvertPosition(adPosition); }
+  static platform::ads::BannerPosition ConvertPosition(Position pos);
 
   bool isInitialized = false;
 

@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/json/NumberText.h"
 #include "engine/time/Time.h"
-#include "game/ads/AdMediationSdk.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/ads/Placements.h"
+#include "platform/ads/AdMediationSdk.h"
 
 namespace AdNetworks {
 
@@ -16,24 +16,24 @@ void MaxAdsInterstitialAdUnit::Initialize(bool consent, AdNetworksManager* calle
   _unitType = AdUnitType::interstitial;
   InterstitialAdUnit::Initialize(consent, caller);
   if (identifier.empty()) return;
-  auto& sdk = AdMediationSdk::current();
+  auto& sdk = platform::ads::AdMediationSdk::current();
   std::weak_ptr<AdUnit> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<MaxAdsInterstitialAdUnit>(weak.lock()); };
   auto mine = EventFilter<MaxAdsInterstitialAdUnit>(weak);
   sdkEvents_.clear();
-  sdkEvents_.add(sdk.OnSdkInitializedEvent, [self](SdkConfiguration) {
+  sdkEvents_.add(sdk.OnSdkInitializedEvent, [self](platform::ads::SdkConfiguration) {
     if (auto unit = self()) unit->Load();
   });
   sdkEvents_.add(sdk.OnInterstitialLoadedEvent, [mine](std::string id) {
     if (auto unit = mine(id)) unit->OnLoaded();
   });
-  sdkEvents_.add(sdk.OnInterstitialLoadFailedEvent, [mine](std::string id, AdError error) {
+  sdkEvents_.add(sdk.OnInterstitialLoadFailedEvent, [mine](std::string id, platform::ads::AdError error) {
     if (auto unit = mine(id)) {
       unit->setTraceError(error.code, error.message);
       unit->OnLoadingFailed();
     }
   });
-  sdkEvents_.add(sdk.OnInterstitialAdFailedToDisplayEvent, [mine](std::string id, AdError error) {
+  sdkEvents_.add(sdk.OnInterstitialAdFailedToDisplayEvent, [mine](std::string id, platform::ads::AdError error) {
     if (auto unit = mine(id)) {
       unit->setTraceError(error.code, error.message);
       unit->OnShowFailed();
@@ -73,7 +73,7 @@ void MaxAdsInterstitialAdUnit::Load() {
       auto unit = weak.lock();
       // A unit disposed meanwhile asks for nothing.
       if (unit && unit->isInitialized() && !unit->identifier.empty())
-        AdMediationSdk::current().LoadInterstitial(unit->identifier);
+        platform::ads::AdMediationSdk::current().LoadInterstitial(unit->identifier);
     });
   }
 }
@@ -86,7 +86,7 @@ void MaxAdsInterstitialAdUnit::_ShowAds() {
     tstamp = engine::Time::time();
     const std::string placement = Placements::Get();
     Log("Show with placements: " + placement);
-    AdMediationSdk::current().ShowInterstitial(identifier, placement);
+    platform::ads::AdMediationSdk::current().ShowInterstitial(identifier, placement);
   } else {
     Log("MaxInter NotAllowed");
     traceRefused("display", "adsAllowed", "MaxInter NotAllowed");

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/text/BoolText.h"
-#include "game/ads/AdMediationSdk.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/ads/Placements.h"
+#include "platform/ads/AdMediationSdk.h"
 
 namespace AdNetworks {
 
@@ -16,7 +16,7 @@ void MaxAdsRewardedAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
     Log("No identifier - skip");
     return;
   }
-  auto& sdk = AdMediationSdk::current();
+  auto& sdk = platform::ads::AdMediationSdk::current();
   std::weak_ptr<AdUnit> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<MaxAdsRewardedAdUnit>(weak.lock()); };
   auto mine = EventFilter<MaxAdsRewardedAdUnit>(weak);
@@ -27,7 +27,7 @@ void MaxAdsRewardedAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
       unit->OnLoaded();
     }
   });
-  sdkEvents_.add(sdk.OnRewardedAdLoadFailedEvent, [mine](std::string id, AdError error) {
+  sdkEvents_.add(sdk.OnRewardedAdLoadFailedEvent, [mine](std::string id, platform::ads::AdError error) {
     if (auto unit = mine(id)) {
       unit->Log("OnRewardedAdLoadFailedEvent");
       unit->setTraceError(error.code, error.message);
@@ -43,7 +43,7 @@ void MaxAdsRewardedAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
       unit->trace("displayed", unit->loadStatus(), nullptr);
     }
   });
-  sdkEvents_.add(sdk.OnRewardedAdFailedToDisplayEvent, [mine](std::string id, AdError error) {
+  sdkEvents_.add(sdk.OnRewardedAdFailedToDisplayEvent, [mine](std::string id, platform::ads::AdError error) {
     if (auto unit = mine(id)) {
       unit->Log("OnRewardedAdFailedToDisplayEvent code: " + std::to_string(error.code));
       unit->setTraceError(error.code, error.message);
@@ -69,7 +69,7 @@ void MaxAdsRewardedAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
     // Every rewarded unit counts every click, whatever unit it names.
     if (auto unit = self()) unit->CountClick();
   });
-  sdkEvents_.add(sdk.OnRewardedAdReceivedRewardEvent, [self](std::string id, AdReward reward) {
+  sdkEvents_.add(sdk.OnRewardedAdReceivedRewardEvent, [self](std::string id, platform::ads::AdReward reward) {
     auto unit = self();
     if (!unit) return;
     const bool matches = id.find(unit->identifier) != std::string::npos;
@@ -87,14 +87,14 @@ void MaxAdsRewardedAdUnit::Load() {
     return;
   }
   const LoadStatus before = loadStatus();
-  AdMediationSdk::current().LoadRewardedAd(identifier);
+  platform::ads::AdMediationSdk::current().LoadRewardedAd(identifier);
   AdUnit::Load();
   trace("load", before, nullptr);
   if (AdNetworksManager* caller = _caller()) {
     caller->helper().ActionDelayedMaxDepends([weak = weak_from_this()] {
       auto unit = weak.lock();
       if (unit && unit->isInitialized() && !unit->identifier.empty())
-        AdMediationSdk::current().LoadRewardedAd(unit->identifier);
+        platform::ads::AdMediationSdk::current().LoadRewardedAd(unit->identifier);
     });
   }
 }
@@ -128,7 +128,7 @@ void MaxAdsRewardedAdUnit::_ShowAds() {
     caller->TriggerPauseForAds();
     const std::string placement = Placements::Get();
     Log("Show with placements: " + placement);
-    AdMediationSdk::current().ShowRewardedAd(identifier, placement);
+    platform::ads::AdMediationSdk::current().ShowRewardedAd(identifier, placement);
   } else {
     Log("MaxRewarded_ NotAllowed");
     traceRefused("display", "adsAllowed", "MaxRewarded_ NotAllowed");

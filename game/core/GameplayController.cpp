@@ -9,9 +9,9 @@
 #include "engine/scene/Fields.h"
 #include "engine/text/Utf8.h"
 #include "game/audio/AudioController.h"
-#include "game/core/GameplayLinks.h"
 #include "game/foundation/Coroutines.h"
 #include "game/foundation/Extensions.h"
+#include "game/links/GameplayLinks.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
 ENGINE_REGISTER_COMPONENT(Velquiz::GameplayController, "GameplayController")
@@ -61,8 +61,7 @@ void GameplayController::Start() {
   subscriptions_.add(Level::onQuestionChanged, weakly(&GameplayController::OnQuestionChanged));
   PlayMusicCurrent();
   setState(State::MENU);
-  if (auto* chance = GameplayLinks::get(GameplayLinks::oneMoreChance()))
-    chance->setCallbacks(weakly(&GameplayController::Revive), {});
+  if (auto* chance = GameplayLinks::oneMoreChance.get()) chance->setCallbacks(weakly(&GameplayController::Revive), {});
   if (auto* remote = FirebaseRemoteConfigController::instance())
     remote->AddDefault(std::string(CURRENCY_SYMBOL_STRING), _levelParameter.currencySymbol);
 }
@@ -183,10 +182,10 @@ void GameplayController::Answer(bool isCorrect) {
   }
   isWaitNextLevel_ = true;
   playMusic("answer_correct", false);
-  if (auto* popup = GameplayLinks::get(GameplayLinks::progressPopup())) popup->ToggleProgress(true, true);
+  if (auto* popup = GameplayLinks::progressPopup.get()) popup->ToggleProgress(true, true);
   ChargeMoney();
   const int rung = level().currentQuestionId() + 1;
-  if (auto* scores = GameplayLinks::get(GameplayLinks::scoreSubmitter())) scores->SubmitScore(rung, true);
+  if (auto* scores = GameplayLinks::scoreSubmitter.get()) scores->SubmitScore(rung, true);
   if (rung == questionsInGame()) {
     OnLevelCompleted();
     return;
@@ -197,7 +196,7 @@ void GameplayController::Answer(bool isCorrect) {
         if (!self) return;
         self->isWaitNextLevel_ = false;
         self->level().NextQuestion();
-        if (auto* popup = GameplayLinks::get(GameplayLinks::progressPopup())) popup->ToggleProgress(false, false);
+        if (auto* popup = GameplayLinks::progressPopup.get()) popup->ToggleProgress(false, false);
       },
       DELAY_ANSWERED_CORRECT);
 }
@@ -223,7 +222,7 @@ void GameplayController::OnLevelFail() {
   engine::Log::log("Level failed!");
   auto onChance = weakly(&GameplayController::Revive);
   auto onFail = std::bind_front(weakly(&GameplayController::ChangeState), State::GAME_OVER);
-  if (auto* chance = GameplayLinks::get(GameplayLinks::oneMoreChance())) {
+  if (auto* chance = GameplayLinks::oneMoreChance.get()) {
     chance->Activate(onChance, onFail);
   } else {
     onFail();  // no continue offer in this build: the game is over
@@ -242,7 +241,7 @@ void GameplayController::ResetLevel() {
   Extensions::SafeInvoke(onGameReset);
   if (_resetCounter > 0) {
     engine::Log::log("### INTERSTITITAL");
-    if (auto* ads = GameplayLinks::get(GameplayLinks::interstitials())) ads->ShowInterstitial();
+    if (auto* ads = GameplayLinks::interstitials.get()) ads->ShowInterstitial();
   }
   ++_resetCounter;
 }

@@ -4,10 +4,10 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/ads/IRewardedVideoFacade.h"
 #include "game/core/GameplayController.h"
 #include "game/foundation/Coroutines.h"
 #include "game/foundation/Extensions.h"
+#include "game/links/IRewardedVideoFacade.h"
 
 ENGINE_REGISTER_COMPONENT(Velquiz::Hint, "Hint")
 
@@ -47,7 +47,7 @@ void Hint::OnApplicationFocus(bool hasFocus) {
 void Hint::OnUseHint_() {
   if (!isCanUseHint_) return;
   // Without a facade there is no video, so the hint stays as it is.
-  auto* ads = AdNetworks::RewardedVideoFacade::get();
+  auto* ads = AdNetworks::RewardedVideoFacade::slot.get();
   if (!ads) return;
   ads->ShowRewardedVideo([self = selfRef<Hint>()](bool isRewarded) {
     if (!isRewarded) return;

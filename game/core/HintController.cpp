@@ -8,9 +8,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/core/GameplayController.h"
-#include "game/core/GameplayLinks.h"
 #include "game/core/Hint.h"
 #include "game/core/Level.h"
+#include "game/links/GameplayLinks.h"
 
 ENGINE_REGISTER_COMPONENT(Velquiz::HintController, "HintController")
 

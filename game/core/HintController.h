@@ -2,9 +2,10 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
-#include "game/core/HintLinks.h"
 #include "game/core/HintType.h"
+#include "game/core/IHintDisplay.h"
 #include "game/foundation/SingletonMono.h"
+#include "game/links/HintLinks.h"
 
 namespace engine {
 class Component;

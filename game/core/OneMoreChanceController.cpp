@@ -8,8 +8,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/ads/AdNetworksManager.h"
-#include "game/ads/IRewardedVideoFacade.h"
+#include "game/links/IRewardedVideoFacade.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
 ENGINE_REGISTER_COMPONENT(Velquiz::OneMoreChanceController, "OneMoreChanceController")
@@ -42,11 +41,7 @@ void OneMoreChanceController::Reflect(engine::FieldVisitor& fields) {
 }
 
 void OneMoreChanceController::AwakeSingleton() {
-  // A live stand-in registered beforehand (a test's) keeps its place.
-  if (!GameplayLinks::get(GameplayLinks::oneMoreChance()))
-    GameplayLinks::oneMoreChance() = [self = selfRef<OneMoreChanceController>()]() -> IOneMoreChance* {
-      return self.get();
-    };
+  link_ = GameplayLinks::oneMoreChance.install(*this);
   FindPanel();
   ResetState();
 }
@@ -63,7 +58,7 @@ void OneMoreChanceController::Start() {
 void OneMoreChanceController::OnDestroy() {
   if (remote_ && remoteToken_ != 0) remote_->onUpdated().unsubscribe(remoteToken_);
   remoteToken_ = 0;
-  if (GameplayLinks::get(GameplayLinks::oneMoreChance()) == this) GameplayLinks::oneMoreChance() = nullptr;
+  link_.reset();
   SingletonMono<OneMoreChanceController>::OnDestroy();
 }
 
@@ -96,8 +91,8 @@ bool OneMoreChanceController::isChanceAvailable() const { return _isInfiniteChan
 bool OneMoreChanceController::isCanUseChance() const {
   if (!_isUseOneMoreChance || !isChanceAvailable()) return false;
   if (_isDebugMode) return true;
-  auto* ads = AdNetworks::AdNetworksManager::Current();
-  return ads && ads->RewardedVideoLoaded("");
+  auto* ads = AdNetworks::RewardedVideoFacade::slot.get();
+  return ads && ads->IsRewardedVideoLoaded();
 }
 
 void OneMoreChanceController::SetCallbacks(std::function<void()> onChance, std::function<void()> onFail) {
@@ -138,7 +133,7 @@ void OneMoreChanceController::ChanceUse() {
     return;
   }
   Log("Show ADS...");
-  auto* ads = AdNetworks::RewardedVideoFacade::get();
+  auto* ads = AdNetworks::RewardedVideoFacade::slot.get();
   if (!ads) {
     ChanceFail();
     return;

@@ -6,8 +6,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
-#include "game/core/GameplayLinks.h"
 #include "game/foundation/SingletonMono.h"
+#include "game/links/GameplayLinks.h"
 
 namespace Velquiz {
 
@@ -95,6 +95,7 @@ class OneMoreChanceController final : public SingletonMono<OneMoreChanceControll
 
   engine::Ref<FirebaseRemoteConfigController> remote_;
   engine::SubscriptionToken remoteToken_ = 0;
+  engine::Slot<IOneMoreChance>::Installation link_;
 };
 
 }  // namespace Velquiz

@@ -4,7 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GameplayLinks.h"
+#include "game/links/GameplayLinks.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 #include "platform/social/SocialSdk.h"
 
@@ -82,8 +82,7 @@ void OrdaFacebookLoginButton::Login() {
 void OrdaFacebookLoginButton::OnLoginResult(const platform::social::LoginResult& result) {
   if (!result.accessToken) return;
   setSuccessfullLoginsCount(successfullLoginsCount() + 1);
-  if (auto* stats = GameplayLinks::get(GameplayLinks::scoreSubmitter()))
-    stats->SubmitCustomStats({{"type", "fb_login"}}, true);
+  if (auto* stats = GameplayLinks::scoreSubmitter.get()) stats->SubmitCustomStats({{"type", "fb_login"}}, true);
   setState(false);
 }
 

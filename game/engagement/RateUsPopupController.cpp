@@ -10,8 +10,8 @@
 #include "engine/scene/Fields.h"
 #include "engine/text/BoolText.h"
 #include "game/dialogs/MobileNativePopupsController.h"
-#include "game/engagement/EngagementLinks.h"
 #include "game/foundation/Coroutines.h"
+#include "game/links/EngagementLinks.h"
 #include "game/localization/LocalizationController.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 
@@ -212,7 +212,7 @@ void RateUsPopupController::RateUsDialogShow() {
 }
 
 void RateUsPopupController::Report(std::string_view eventName) {
-  if (auto* logger = EngagementLinks::logger()) logger->SubmitCustomStats({}, eventName);
+  if (auto* logger = EngagementLinks::logger.get()) logger->SubmitCustomStats({}, eventName);
 }
 
 // The player's language when the table has the text, else the English one.

@@ -6,7 +6,7 @@
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/core/GameplayLinks.h"
+#include "game/links/GameplayLinks.h"
 #include "game/screens/AnswerParameter.h"
 
 namespace engine {

@@ -6,7 +6,8 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/core/HintLinks.h"
+#include "game/core/IHintDisplay.h"
+#include "game/links/HintLinks.h"
 
 namespace Velquiz {
 

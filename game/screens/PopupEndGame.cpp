@@ -9,8 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/core/GameplayController.h"
+#include "game/links/ScreenLinks.h"
 #include "game/localization/LocalizationController.h"
-#include "game/screens/ScreenLinks.h"
 #include "game/screens/TextFormat.h"
 #include "game/screens/UiController.h"
 
@@ -81,7 +81,7 @@ void PopupEndGame::PlayParticles() {
     particle->Stop();
     return;
   }
-  if (auto* stats = ScreenLinks::get(ScreenLinks::amountSubmitter())) stats->SubmitAmount(amount, true);
+  if (auto* stats = ScreenLinks::amountSubmitter.get()) stats->SubmitAmount(amount, true);
   particle->Stop();
   particle->setDuration(static_cast<float>(game->level().currentQuestionId()) * PARTICLE_SECONDS_PER_RUNG);
   particle->gameObject().SetActive(true);

@@ -13,12 +13,12 @@
 #include "game/core/GameplayController.h"
 #include "game/core/Level.h"
 #include "game/foundation/Extensions.h"
+#include "game/links/ScreenLinks.h"
 #include "game/screens/AnswerItem.h"
 #include "game/screens/PanelGameplay.h"
 #include "game/screens/PopupEndGame.h"
 #include "game/screens/PopupLeaveGame.h"
 #include "game/screens/PopupProgress.h"
-#include "game/screens/ScreenLinks.h"
 
 ENGINE_REGISTER_COMPONENT(Velquiz::UiController, "UiController")
 
@@ -41,7 +41,8 @@ void UiController::Reflect(engine::FieldVisitor& fields) {
 }
 
 void UiController::AwakeSingleton() {
-  GameplayLinks::progressPopup() = [self = selfRef<UiController>()]() -> IProgressPopup* { return self.get(); };
+  progressLink_ = GameplayLinks::progressPopup.install(*this);
+  answersLink_ = HintLinks::answers.install(*this);
   registerMessageHandlers();
   ReloadUI(State::MENU);
 }
@@ -65,7 +66,8 @@ void UiController::Start() {
 
 void UiController::OnDestroy() {
   subscriptions_.clear();
-  if (GameplayLinks::get(GameplayLinks::progressPopup()) == this) GameplayLinks::progressPopup() = nullptr;
+  progressLink_.reset();
+  answersLink_.reset();
   SingletonMono<UiController>::OnDestroy();
 }
 
@@ -80,7 +82,7 @@ void UiController::ReloadUI(State state) {
       break;
     case State::MENU:
       show(_leaveGamePopup.get(), false);
-      if (auto* banner = ScreenLinks::get(ScreenLinks::banner())) banner->ShowBanner();
+      if (auto* banner = ScreenLinks::banner.get()) banner->ShowBanner();
       break;
     case State::GAME_OVER:
     case State::GAME_WIN: break;
@@ -120,6 +122,17 @@ std::vector<AnswerItem*> UiController::GetAnswerItems() const {
     for (const auto& child : container->children())
       if (auto item = child->GetComponent<AnswerItem>(); item && !item->isDisposed()) items.push_back(item.get());
   return items;
+}
+
+std::vector<HintAnswer> UiController::HintAnswers() {
+  std::vector<HintAnswer> answers;
+  for (AnswerItem* item : GetAnswerItems()) {
+    const auto& parameter = item->answerParameter();
+    answers.push_back({parameter.isCorrect, parameter.letter, [button = item->selfRef<AnswerItem>()](int side) {
+                         if (auto* answer = button.get()) answer->Hide(side);
+                       }});
+  }
+  return answers;
 }
 
 std::string UiController::GetLetter(int index) {

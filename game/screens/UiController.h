@@ -5,9 +5,10 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
-#include "game/core/GameplayLinks.h"
 #include "game/core/State.h"
 #include "game/foundation/SingletonMono.h"
+#include "game/links/GameplayLinks.h"
+#include "game/links/HintLinks.h"
 
 namespace engine {
 class GameObject;
@@ -25,13 +26,15 @@ struct QuestionItem;
 // Shows the screens of each game state and builds the question screen: four answer buttons
 // in a new random order for every question shown. Scene buttons reach the game through its
 // button targets (sent by name: "OnClickNewGame", "OnClickMainMenu", ...).
-class UiController final : public SingletonMono<UiController>, public IProgressPopup {
+class UiController final : public SingletonMono<UiController>, public IProgressPopup, public IHintAnswers {
  public:
   void ReloadUI(State state);
   // Opens the ladder popup (in winning mode after a correct answer) or fades it out.
   void ToggleProgress(bool value, bool isWinning) override;
   // The answer buttons of the question screen, top to bottom.
   std::vector<AnswerItem*> GetAnswerItems() const;
+  // The same buttons as the hints see them.
+  std::vector<HintAnswer> HintAnswers() override;
   // "A" to "D" for 0 to 3; empty for any other index.
   static std::string GetLetter(int index);
 
@@ -71,6 +74,8 @@ class UiController final : public SingletonMono<UiController>, public IProgressP
   engine::Ref<PopupEndGame> _endGamePopup;
   engine::Ref<PopupProgress> _progressPopup;
   engine::ConnectionBag subscriptions_;
+  engine::Slot<IProgressPopup>::Installation progressLink_;
+  engine::Slot<IHintAnswers>::Installation answersLink_;
 };
 
 }  // namespace Velquiz

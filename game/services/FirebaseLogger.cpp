@@ -3,31 +3,16 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/json/NumberText.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/engagement/EngagementLinks.h"
 #include "platform/firebase/Backend.h"
 
 namespace Velquiz {
-namespace {
 
-// The engagement flows' view of the live logger.
-class EngagementStats final : public ICustomStatsLogger {
- public:
-  engine::Ref<FirebaseLogger> logger;
-  void SubmitCustomStats(const std::map<std::string, std::string>& stats, std::string_view name) override {
-    FirebaseLogger* live = logger.get();
-    if (!live) return;
-    StatsMap ordered;
-    for (const auto& [key, value] : stats) ordered.emplace(key, value);
-    live->SubmitCustomStats(ordered, std::string(name));
-  }
-};
-
-EngagementStats& engagementStats() {
-  static EngagementStats stats;
-  return stats;
+void FirebaseLogger::EngagementStats::SubmitCustomStats(const std::map<std::string, std::string>& stats,
+                                                        std::string_view name) {
+  StatsMap ordered;
+  for (const auto& [key, value] : stats) ordered.emplace(key, value);
+  logger_.SubmitCustomStats(ordered, std::string(name));
 }
-
-}  // namespace
 
 void FirebaseLogger::Reflect(engine::FieldVisitor& f) {
   GdprDependAnalyticsService::Reflect(f);
@@ -39,8 +24,12 @@ void FirebaseLogger::Awake() {
   GdprDependAnalyticsService::Awake();
   if (instance() != this) return;
   // The rate-us flow reports its steps through this logger.
-  engagementStats().logger = selfRef<FirebaseLogger>();
-  EngagementLinks::firebaseLogger() = [] { return engagementStats().logger ? &engagementStats() : nullptr; };
+  engagementLink_ = EngagementLinks::logger.install(engagementStats_);
+}
+
+void FirebaseLogger::OnDestroy() {
+  engagementLink_.reset();
+  GdprDependAnalyticsService::OnDestroy();
 }
 
 void FirebaseLogger::Start() {

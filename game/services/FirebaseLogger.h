@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Slot.h"
+#include "game/links/EngagementLinks.h"
 #include "game/services/FirebaseReady.h"
 #include "game/services/GdprDependAnalyticsService.h"
 #include "game/services/StatsMap.h"
@@ -33,12 +35,25 @@ class FirebaseLogger final : public GdprDependAnalyticsService<FirebaseLogger, F
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void OnInitialization() override {}
   bool CheckConditions() override { return isDependencyReady(); }
   void SendEvent(const std::string& name, const FirebaseParameters& parameters) override;
 
  private:
+  // The engagement flows' view of this logger.
+  class EngagementStats final : public ICustomStatsLogger {
+   public:
+    explicit EngagementStats(FirebaseLogger& logger) : logger_(logger) {}
+    void SubmitCustomStats(const std::map<std::string, std::string>& stats, std::string_view name) override;
+
+   private:
+    FirebaseLogger& logger_;
+  };
+
   FirebaseReady firebaseReady_;
+  EngagementStats engagementStats_{*this};
+  engine::Slot<ICustomStatsLogger>::Installation engagementLink_;
 };
 
 }  // namespace Velquiz

@@ -34,9 +34,14 @@ void NetworkStatsSender::Awake() {
   if (instance() != this) return;
   _serverList[ServerType::newServer] = engine::Settings::getString(SERVER_SETTING);
   // The gameplay controller and the end-of-game popup report through these links.
-  auto self = selfRef<NetworkStatsSender>();
-  GameplayLinks::scoreSubmitter() = [self]() -> IScoreSubmitter* { return self.get(); };
-  ScreenLinks::amountSubmitter() = [self]() -> IAmountSubmitter* { return self.get(); };
+  scoreLink_ = GameplayLinks::scoreSubmitter.install(*this);
+  amountLink_ = ScreenLinks::amountSubmitter.install(*this);
+}
+
+void NetworkStatsSender::OnDestroy() {
+  scoreLink_.reset();
+  amountLink_.reset();
+  GdprDependAnalyticsService::OnDestroy();
 }
 
 std::string NetworkStatsSender::AppIdentifier() const {

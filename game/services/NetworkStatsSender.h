@@ -8,8 +8,8 @@
 
 #include "engine/routines/Routine.h"
 #include "engine/time/DateTime.h"
-#include "game/core/GameplayLinks.h"
-#include "game/screens/ScreenLinks.h"
+#include "game/links/GameplayLinks.h"
+#include "game/links/ScreenLinks.h"
 #include "game/services/GdprDependAnalyticsService.h"
 
 namespace Velquiz {
@@ -55,6 +55,7 @@ class NetworkStatsSender final : public GdprDependAnalyticsService<NetworkStatsS
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
   void OnInitialization() override {}
   bool CheckConditions() override;
   void SendEvent(const std::string& name, const std::string& parameters) override;
@@ -63,6 +64,8 @@ class NetworkStatsSender final : public GdprDependAnalyticsService<NetworkStatsS
   void Submit(Parameters parameters, bool isNewRecord);
   engine::Routine SendRoutine(std::string address);
 
+  engine::Slot<IScoreSubmitter>::Installation scoreLink_;
+  engine::Slot<IAmountSubmitter>::Installation amountLink_;
   std::map<ServerType, std::string> _serverList;
   std::int32_t _scoreMultiplier = 1;
   engine::DateTime _multiplierStartsTime;

@@ -10,9 +10,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/text/BoolText.h"
-#include "game/ads/AdNetworksManager.h"
 #include "game/foundation/Extensions.h"
-#include "game/services/AdsSessionLink.h"
+#include "game/links/AdsSessionLink.h"
 #include "game/services/FirebaseLogger.h"
 #include "game/services/StatsMap.h"
 #include "game/services/UnixSeconds.h"
@@ -73,16 +72,13 @@ void SessionEndStats::Start() {
     self->_isPauseForAds = true;
   };
   pauseForAds_ = engine::connect(AdsSessionLink::onPauseForAds(), onPause);
-  if (auto manager = gameObject().world().FindObjectOfType<AdNetworks::AdNetworksManager>()) {
-    adsManager_ = manager;
-    managerPauseToken_ = manager->onPauseForAds.subscribe(onPause);
-  }
+  IAdsSession* ads = AdsSessionLink::source.get();
+  if (engine::Event<>* event = ads ? ads->pauseForAds() : nullptr)
+    sourcePauseForAds_ = engine::connect(*event, onPause);
 }
 
 void SessionEndStats::OnDestroy() {
-  // The manager may already be gone at teardown; a live one loses this listener.
-  if (auto* manager = dynamic_cast<AdNetworks::AdNetworksManager*>(adsManager_.get()))
-    manager->onPauseForAds.unsubscribe(managerPauseToken_);
+  sourcePauseForAds_.reset();
   SingletonMono::OnDestroy();
 }
 

@@ -55,8 +55,7 @@ class SessionEndStats final : public SingletonMono<SessionEndStats> {
   bool _isPauseForAds = false;
   engine::DateTime _dtSessionStart = engine::DateTime::UtcNow();
   engine::ScopedConnection pauseForAds_;
-  engine::Ref<engine::Component> adsManager_;
-  engine::SubscriptionToken managerPauseToken_ = 0;
+  engine::ScopedConnection sourcePauseForAds_;
 };
 
 }  // namespace Velquiz

@@ -54,11 +54,11 @@ bool AdSdkSettings::Apply(const nlohmann::json& object, AdSdkSettings& s, std::s
     if (object.contains("consentDialogState")) {
       const auto state = object["consentDialogState"].get<std::string>();
       if (state == "Applies") {
-        s.consentDialogState = AdNetworks::ConsentDialogState::Applies;
+        s.consentDialogState = ConsentDialogState::Applies;
       } else if (state == "DoesNotApply") {
-        s.consentDialogState = AdNetworks::ConsentDialogState::DoesNotApply;
+        s.consentDialogState = ConsentDialogState::DoesNotApply;
       } else if (state == "Unknown") {
-        s.consentDialogState = AdNetworks::ConsentDialogState::Unknown;
+        s.consentDialogState = ConsentDialogState::Unknown;
       } else {
         error = "consentDialogState: expected Applies, DoesNotApply or Unknown";
         return false;

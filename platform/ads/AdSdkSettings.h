@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/ads/AdMediationSdk.h"
+#include "platform/ads/AdMediationSdk.h"
 
 namespace platform::ads {
 
@@ -26,7 +26,7 @@ struct AdSdkSettings {
   std::uint64_t seed = 1;
   bool initialises = true;
   float initDelay = 1.0f;  // real seconds from the first initialize call to the report
-  AdNetworks::ConsentDialogState consentDialogState = AdNetworks::ConsentDialogState::DoesNotApply;
+  ConsentDialogState consentDialogState = ConsentDialogState::DoesNotApply;
 
   double fillRate = 1.0;
   float latencyMin = 0.3f;

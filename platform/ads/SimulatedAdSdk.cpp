@@ -104,7 +104,7 @@ void SimulatedAdSdk::Step(double time) {
     } else {
       if (fullscreen_->kind == Kind::Rewarded && !fullscreen_->rewarded && now_ >= fullscreen_->closableAt) {
         fullscreen_->rewarded = true;
-        OnRewardedAdReceivedRewardEvent.invoke(fullscreen_->id, AdNetworks::AdReward{"coins", 1});
+        OnRewardedAdReceivedRewardEvent.invoke(fullscreen_->id, AdReward{"coins", 1});
       }
       updateFullscreenView();
     }
@@ -142,7 +142,7 @@ void SimulatedAdSdk::InitializeSdk() {
   after(initialized_ ? kReportAgainDelay : settings_.initDelay, [this] {
     initPending_ = false;
     initialized_ = true;
-    OnSdkInitializedEvent.invoke(AdNetworks::SdkConfiguration{settings_.consentDialogState});
+    OnSdkInitializedEvent.invoke(SdkConfiguration{settings_.consentDialogState});
   });
 }
 
@@ -197,8 +197,8 @@ void SimulatedAdSdk::finishLoad(Kind kind, const std::string& id, bool fills) {
     }
     return;
   }
-  const AdNetworks::AdError error = initialized_ ? AdNetworks::AdError{settings_.errorCode, settings_.errorMessage}
-                                                 : AdNetworks::AdError{-1, "SDK not initialized"};
+  const AdError error =
+      initialized_ ? AdError{settings_.errorCode, settings_.errorMessage} : AdError{-1, "SDK not initialized"};
   if (kind == Kind::Interstitial) {
     OnInterstitialLoadFailedEvent.invoke(id, error);
   } else {
@@ -216,8 +216,8 @@ void SimulatedAdSdk::show(Kind kind, const std::string& id) {
   const bool busy = static_cast<bool>(fullscreen_);
   const bool fails = !busy && unit.ready && draw01() < settings_.showFailRate;
   if (busy || !unit.ready || fails) {
-    const AdNetworks::AdError error = fails ? AdNetworks::AdError{settings_.showErrorCode, settings_.showErrorMessage}
-                                            : AdNetworks::AdError{kNotReadyCode, "Ad not ready"};
+    const AdError error =
+        fails ? AdError{settings_.showErrorCode, settings_.showErrorMessage} : AdError{kNotReadyCode, "Ad not ready"};
     if (fails) unit.ready = false;
     after(0.0, [this, kind, id, error] {
       if (kind == Kind::Interstitial) {
@@ -309,7 +309,7 @@ void SimulatedAdSdk::ClickFullscreen() {
 
 // ---- banners
 
-void SimulatedAdSdk::CreateBanner(const std::string& id, AdNetworks::BannerPosition position) {
+void SimulatedAdSdk::CreateBanner(const std::string& id, BannerPosition position) {
   ensureDriver();
   Banner& banner = banners_[id];
   banner.position = position;
@@ -329,9 +329,8 @@ void SimulatedAdSdk::loadBanner(const std::string& id, std::uint64_t generation)
     if (fills) {
       OnBannerAdLoadedEvent.invoke(id);
     } else {
-      OnBannerAdLoadFailedEvent.invoke(id, initialized_
-                                               ? AdNetworks::AdError{settings_.errorCode, settings_.errorMessage}
-                                               : AdNetworks::AdError{-1, "SDK not initialized"});
+      OnBannerAdLoadFailedEvent.invoke(
+          id, initialized_ ? AdError{settings_.errorCode, settings_.errorMessage} : AdError{-1, "SDK not initialized"});
     }
   });
 }
@@ -458,7 +457,7 @@ void SimulatedAdSdk::buildBannerView(const std::string& id, Banner& banner) {
   auto view = instantiateView(kBannerPrefab);
   if (!view) return;
   if (auto rect = view->GetComponent<engine::RectTransform>()) {
-    const bool top = banner.position == AdNetworks::BannerPosition::TopCenter;
+    const bool top = banner.position == BannerPosition::TopCenter;
     rect->setAnchorMin({0.0f, top ? 1.0f : 0.0f});
     rect->setAnchorMax({1.0f, top ? 1.0f : 0.0f});
     rect->setPivot({0.5f, top ? 1.0f : 0.0f});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Ref.h"
-#include "game/ads/AdMediationSdk.h"
+#include "platform/ads/AdMediationSdk.h"
 #include "platform/ads/AdSdkSettings.h"
 #include "platform/firebase/SdkThread.h"
 
@@ -25,7 +25,7 @@ class SimulatedAdSdkDriver;
 // latency, full-screen ads and banners are drawn by the engine UI, and the interstitial close
 // is raised on the SDK's own thread. All timing is real (unscaled) frame time, stepped once
 // per frame by a driver object, so a headless run on the simulated clock is reproducible.
-class SimulatedAdSdk final : public AdNetworks::AdMediationSdk {
+class SimulatedAdSdk final : public AdMediationSdk {
  public:
   enum class Kind { Interstitial, Rewarded };
 
@@ -36,7 +36,7 @@ class SimulatedAdSdk final : public AdNetworks::AdMediationSdk {
   void InitializeSdk() override;
   void ShowMediationDebugger() override;
 
-  void CreateBanner(const std::string& id, AdNetworks::BannerPosition position) override;
+  void CreateBanner(const std::string& id, BannerPosition position) override;
   void SetBannerWidth(const std::string& id, float width) override;
   void SetBannerPlacement(const std::string& id, const std::string& placement) override;
   void ShowBanner(const std::string& id) override;
@@ -89,7 +89,7 @@ class SimulatedAdSdk final : public AdNetworks::AdMediationSdk {
     bool failsSeeded = false;
   };
   struct Banner {
-    AdNetworks::BannerPosition position = AdNetworks::BannerPosition::BottomCenter;
+    BannerPosition position = BannerPosition::BottomCenter;
     std::string placement;
     bool shown = false;
     double nextRefresh = 0.0;

@@ -4,7 +4,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/settings/Settings.h"
 #include "platform/crash/CrashReporter.h"
-#include "platform/messaging/DesktopMessaging.h"
+#include "platform/firebase/DesktopMessaging.h"
 
 namespace platform::firebase {
 
@@ -21,9 +21,9 @@ DesktopBackend::~DesktopBackend() {
 
 Messaging& DesktopBackend::messaging() { return desktopMessaging(); }
 
-messaging::DesktopMessaging& DesktopBackend::desktopMessaging() {
+DesktopMessaging& DesktopBackend::desktopMessaging() {
   std::lock_guard lock(messagingMutex_);
-  if (!messaging_) messaging_ = std::make_unique<messaging::DesktopMessaging>();
+  if (!messaging_) messaging_ = std::make_unique<DesktopMessaging>();
   return *messaging_;
 }
 

@@ -10,11 +10,9 @@
 #include "platform/firebase/DesktopRemoteConfig.h"
 #include "platform/firebase/SdkThread.h"
 
-namespace platform::messaging {
-class DesktopMessaging;
-}
-
 namespace platform::firebase {
+
+class DesktopMessaging;
 
 // The desktop stand-in of the backend SDK. Its work runs on one SDK thread of its own,
 // joined when the backend is released. The dependency check answers with the status named
@@ -34,7 +32,7 @@ class DesktopBackend final : public Backend {
   Analytics& analytics() override { return analytics_; }
   Messaging& messaging() override;
   // The messaging client as the desktop has it (to inject messages); made on first use.
-  messaging::DesktopMessaging& desktopMessaging();
+  DesktopMessaging& desktopMessaging();
   DesktopRemoteConfig& desktopRemoteConfig() { return remoteConfig_; }
 
   // Checks started so far.
@@ -51,7 +49,7 @@ class DesktopBackend final : public Backend {
   std::atomic<int> dependencyChecks_{0};
   DesktopAnalytics analytics_;
   std::mutex messagingMutex_;
-  std::unique_ptr<messaging::DesktopMessaging> messaging_;
+  std::unique_ptr<DesktopMessaging> messaging_;
   bool crashArmed_ = false;  // SDK thread only
 };
 

@@ -33,7 +33,7 @@ class AdsBreak : public AdsWorld {
 
 TEST_F(AdsBreak, TheCountdownRunsFromFiveToZeroInRealTimeWhileGameTimeStandsStill) {
   auto& m = ready();
-  ASSERT_EQ(AdNetworks::AdsBreakScreen::instance(), static_cast<AdNetworks::IAdsBreakScreen*>(&screen()));
+  ASSERT_EQ(AdNetworks::AdsBreakScreen::slot.get(), static_cast<AdNetworks::IAdsBreakScreen*>(&screen()));
   const float gameTime = engine::Time::time();
   m.ShowInterstitial();
   EXPECT_TRUE(panelUp());

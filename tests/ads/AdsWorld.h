@@ -13,10 +13,10 @@
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
 #include "engine/time/DateTime.h"
-#include "game/ads/AdMediationSdk.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/ads/AdsTrace.h"
 #include "game/services/FirebaseRemoteConfigController.h"
+#include "platform/ads/AdMediationSdk.h"
 #include "platform/ads/SimulatedAdSdk.h"
 #include "platform/firebase/Backend.h"
 #include "platform/firebase/DesktopBackend.h"
@@ -117,7 +117,7 @@ class AdsWorld : public testing_support::HeadlessWorldTest {
   platform::ads::SimulatedAdSdk& installSdk(platform::ads::AdSdkSettings settings = quickSdk()) {
     auto sdk = std::make_unique<platform::ads::SimulatedAdSdk>(std::move(settings));
     sdk_ = sdk.get();
-    AdNetworks::AdMediationSdk::install(std::move(sdk));
+    platform::ads::AdMediationSdk::install(std::move(sdk));
     return *sdk_;
   }
   platform::ads::SimulatedAdSdk& sdk() { return *sdk_; }

@@ -3,8 +3,8 @@
 #include "AdsWorld.h"
 #include "game/ads/AdNetworksManagerConts.h"
 #include "game/ads/AdsOnResumeController.h"
-#include "game/core/GameplayLinks.h"
-#include "game/screens/ScreenLinks.h"
+#include "game/links/GameplayLinks.h"
+#include "game/links/ScreenLinks.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "support/RecordingPopups.h"
 
@@ -59,12 +59,11 @@ TEST_F(Facade, ThePlacementCarriesTheRemoteContinueCountOnceItIsIn) {
 
 TEST_F(Facade, TheGameReachesTheFacadeThroughItsLinks) {
   auto& m = ready();
-  EXPECT_EQ(Velquiz::GameplayLinks::get(Velquiz::GameplayLinks::interstitials()),
-            static_cast<Velquiz::IInterstitialRequester*>(&facade()));
-  EXPECT_EQ(AdNetworks::RewardedVideoFacade::get(), static_cast<AdNetworks::IRewardedVideoFacade*>(&facade()));
-  Velquiz::ScreenLinks::get(Velquiz::ScreenLinks::banner())->ShowBanner();
+  EXPECT_EQ(Velquiz::GameplayLinks::interstitials.get(), static_cast<Velquiz::IInterstitialRequester*>(&facade()));
+  EXPECT_EQ(AdNetworks::RewardedVideoFacade::slot.get(), static_cast<AdNetworks::IRewardedVideoFacade*>(&facade()));
+  Velquiz::ScreenLinks::banner.get()->ShowBanner();
   EXPECT_TRUE(sdk().bannerShown(kBannerId));
-  Velquiz::GameplayLinks::get(Velquiz::GameplayLinks::interstitials())->ShowInterstitial();
+  Velquiz::GameplayLinks::interstitials.get()->ShowInterstitial();
   EXPECT_EQ(m.interstitial()->loadStatus(), AdUnit::LoadStatus::showing);
   EXPECT_EQ(log.countContaining("### [ADS]: Show Banner (s)  continue_per_round_invalid "), 1u);
 }

@@ -13,7 +13,7 @@ class ManagerInit : public AdsWorld {};
 
 TEST_F(ManagerInit, StartsTheSdkWithConsentThenInitializesTheUnitsAFifthOfASecondLater) {
   auto sdkSettings = quickSdk();
-  sdkSettings.consentDialogState = AdNetworks::ConsentDialogState::Applies;
+  sdkSettings.consentDialogState = platform::ads::ConsentDialogState::Applies;
   installSdk(sdkSettings);
   auto& m = loadManager();
   frames(1);

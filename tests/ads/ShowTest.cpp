@@ -85,7 +85,7 @@ TEST_F(Show, ARewardedVideoWatchedToTheEndRewardsBeforeItIsHidden) {
   auto& m = readyManager();
   std::vector<std::string> order;
   sdk().OnRewardedAdReceivedRewardEvent.subscribe(
-      [&](std::string, AdNetworks::AdReward) { order.push_back("reward"); });
+      [&](std::string, platform::ads::AdReward) { order.push_back("reward"); });
   sdk().OnRewardedAdHiddenEvent.subscribe([&](std::string) { order.push_back("hidden"); });
   std::vector<bool> answers;
   m.ShowRewardedVideo([&](bool rewarded) { answers.push_back(rewarded); }, "", false, "", nullptr);

@@ -134,7 +134,8 @@ TEST_F(UnitLoad, AForcedShowGivesUpAfterNinetySecondsOfWaiting) {
   EXPECT_FALSE(sdk().bannerShown(kBannerId));
 }
 
-TEST_F(UnitLoad, GameCodeNeverReachesThePlatformLayer) {
+// The ads layer knows the SDK only by its interface, never a stand-in behind it.
+TEST_F(UnitLoad, GameCodeReachesThePlatformLayerOnlyThroughTheSdkInterface) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(VELQUIZ_SOURCE_ASSETS) / ".." / "game" / "ads";
   std::size_t files = 0;
@@ -142,8 +143,11 @@ TEST_F(UnitLoad, GameCodeNeverReachesThePlatformLayer) {
     std::ifstream in(entry.path());
     std::string line;
     ++files;
-    while (std::getline(in, line))
-      EXPECT_EQ(line.find("#include \"platform/"), std::string::npos) << entry.path().filename() << ": " << line;
+    while (std::getline(in, line)) {
+      if (line.find("#include \"platform/") != std::string::npos) {
+        EXPECT_EQ(line, "#include \"platform/ads/AdMediationSdk.h\"") << entry.path().filename();
+      }
+    }
   }
   EXPECT_GT(files, 20u);
 }

@@ -5,7 +5,7 @@
 
 #include "game/audio/AudioController.h"
 #include "game/core/GameplayController.h"
-#include "game/core/GameplayLinks.h"
+#include "game/links/GameplayLinks.h"
 #include "support/HeadlessWorld.h"
 
 namespace {
@@ -47,18 +47,12 @@ class GameplayControllerTest : public testing_support::HeadlessWorldTest {
     EXPECT_TRUE(world().LoadScene("scenes/Game"));
     frames(1);
     // After the scene has started, so that these stand in for whatever registered there.
-    GameplayLinks::progressPopup() = [this] { return &links; };
-    GameplayLinks::scoreSubmitter() = [this] { return &links; };
-    GameplayLinks::interstitials() = [this] { return &links; };
-    GameplayLinks::oneMoreChance() = [this] { return &links; };
+    popupLink = GameplayLinks::progressPopup.install(links);
+    scoreLink = GameplayLinks::scoreSubmitter.install(links);
+    interstitialLink = GameplayLinks::interstitials.install(links);
+    chanceLink = GameplayLinks::oneMoreChance.install(links);
     game = GameplayController::instance();
     game->onStateChanged.subscribe([this](State s) { states.push_back(s); });
-  }
-  ~GameplayControllerTest() override {
-    GameplayLinks::progressPopup() = nullptr;
-    GameplayLinks::scoreSubmitter() = nullptr;
-    GameplayLinks::interstitials() = nullptr;
-    GameplayLinks::oneMoreChance() = nullptr;
   }
 
   // Answers the current rung and lets the game move on to the next one.
@@ -70,6 +64,10 @@ class GameplayControllerTest : public testing_support::HeadlessWorldTest {
   std::string music() { return Velquiz::AudioController::instance()->lastMusicPlayed(); }
 
   Links links;
+  engine::Slot<Velquiz::IProgressPopup>::Installation popupLink;
+  engine::Slot<Velquiz::IScoreSubmitter>::Installation scoreLink;
+  engine::Slot<Velquiz::IInterstitialRequester>::Installation interstitialLink;
+  engine::Slot<Velquiz::IOneMoreChance>::Installation chanceLink;
   GameplayController* game = nullptr;
   std::vector<State> states;
 };

@@ -10,10 +10,10 @@
 #include "engine/scene/Fields.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameplayController.h"
-#include "game/core/GameplayLinks.h"
 #include "game/core/Hint.h"
 #include "game/core/HintController.h"
-#include "game/core/HintLinks.h"
+#include "game/links/GameplayLinks.h"
+#include "game/links/HintLinks.h"
 #include "support/FakeRewardedVideos.h"
 #include "support/HeadlessWorld.h"
 
@@ -56,7 +56,6 @@ nlohmann::json hintButton(const std::string& name, HintType type) {
 class HintCoreTest : public testing_support::HeadlessWorldTest {
  protected:
   HintCoreTest() {
-    saved_ = std::exchange(Velquiz::HintLinks::answerItems(), [this] { return answers; });
     const nlohmann::json scene = {
         {"objects",
          {{{"name", "HelperMono"}, {"components", {{{"type", "HelperMono"}}}}},
@@ -70,7 +69,6 @@ class HintCoreTest : public testing_support::HeadlessWorldTest {
     frames(1);
     world().findByPath("Displays")->SetActive(false);
   }
-  ~HintCoreTest() override { Velquiz::HintLinks::answerItems() = std::move(saved_); }
 
   FakeHintDisplay& shown(const std::string& name) {
     return *world().findByPath("Displays/" + name)->GetComponent<FakeHintDisplay>();
@@ -94,7 +92,13 @@ class HintCoreTest : public testing_support::HeadlessWorldTest {
   std::vector<int> slid;
 
  private:
-  Velquiz::HintLinks::AnswersProvider saved_;
+  struct Answers final : Velquiz::IHintAnswers {
+    explicit Answers(const std::vector<Velquiz::HintAnswer>& answers) : answers_(answers) {}
+    std::vector<Velquiz::HintAnswer> HintAnswers() override { return answers_; }
+    const std::vector<Velquiz::HintAnswer>& answers_;
+  };
+  Answers offered_{answers};
+  engine::Slot<Velquiz::IHintAnswers>::Installation answersLink_ = Velquiz::HintLinks::answers.install(offered_);
 };
 
 TEST(HintTypeTest, ReadsNumbersAndNamesAndRefusesOthers) {

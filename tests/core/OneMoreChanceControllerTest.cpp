@@ -12,11 +12,11 @@
 #include "engine/settings/Settings.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/ads/AdNetworksManagerCap.h"
-#include "game/ads/IRewardedVideoFacade.h"
 #include "game/audio/AudioController.h"
 #include "game/core/GameplayController.h"
-#include "game/core/GameplayLinks.h"
 #include "game/core/OneMoreChanceController.h"
+#include "game/links/GameplayLinks.h"
+#include "game/links/IRewardedVideoFacade.h"
 #include "game/services/FirebaseRemoteConfigController.h"
 #include "platform/firebase/DesktopRemoteConfig.h"
 #include "services/RemoteConfigTestFixture.h"
@@ -48,6 +48,7 @@ ENGINE_REGISTER_COMPONENT(FakePanel, "FakeOneMoreChancePanel")
 struct FakeVideos final : AdNetworks::IRewardedVideoFacade {
   bool loaded = true;
   std::vector<std::function<void(bool)>> shown;
+  engine::Slot<AdNetworks::IRewardedVideoFacade>::Installation link;
   bool IsRewardedVideoLoaded() override { return loaded; }
   void ShowRewardedVideo(std::function<void(bool)> onRew) override { shown.push_back(std::move(onRew)); }
   void finish(bool rewarded) {
@@ -79,7 +80,7 @@ ENGINE_REGISTER_COMPONENT(FakeAdsManager, "FakeAdsManager")
 
 // The fake facade and the fake current manager, both answering from `videos`.
 void installVideos(engine::World& world, FakeVideos& videos) {
-  AdNetworks::RewardedVideoFacade::provider() = [&videos] { return &videos; };
+  videos.link = AdNetworks::RewardedVideoFacade::slot.install(videos);
   FakeAdsManager::videos = &videos;
   // The scene's cap layer stands in front of the real manager; the fake takes its place.
   if (auto cap = world.FindObjectOfType<AdNetworks::AdNetworksManagerCap>()) {
@@ -116,7 +117,6 @@ class OneMoreChanceTest : public testing_support::HeadlessWorldTest {
     engine::Settings::set(platform::firebase::DesktopRemoteConfig::SOURCE_SETTING, "remote_config/none_here.json");
   }
   ~OneMoreChanceTest() override {
-    AdNetworks::RewardedVideoFacade::provider() = nullptr;
     FakeAdsManager::videos = nullptr;
     engine::Settings::reset();
   }
@@ -384,10 +384,7 @@ TEST_F(OneMoreChanceGameplayTest, AnUntouchedOfferRunsOutAndTheGameIsOver) {
 // takes the value of the first update.
 class OneMoreChanceRemoteTest : public remote_config_test::RemoteConfigWorld {
  protected:
-  ~OneMoreChanceRemoteTest() override {
-    AdNetworks::RewardedVideoFacade::provider() = nullptr;
-    FakeAdsManager::videos = nullptr;
-  }
+  ~OneMoreChanceRemoteTest() override { FakeAdsManager::videos = nullptr; }
 
   void run(const std::string& remoteValues, const nlohmann::json& fields) {
     const auto source = dataFolder.path() / "remote.json";

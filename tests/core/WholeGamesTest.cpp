@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/GameplayController.h"
-#include "game/core/GameplayLinks.h"
+#include "game/links/GameplayLinks.h"
 #include "support/HeadlessWorld.h"
 
 namespace {

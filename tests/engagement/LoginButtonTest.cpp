@@ -10,8 +10,8 @@
 
 #include "engagement/EngagementWorld.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "game/core/GameplayLinks.h"
 #include "game/engagement/OrdaFacebookLoginButton.h"
+#include "game/links/GameplayLinks.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "platform/social/AppEventsLog.h"
 #include "platform/social/DesktopSocialSdk.h"
@@ -35,13 +35,7 @@ struct StatsRecorder final : Velquiz::IScoreSubmitter {
 
 class LoginButtonTest : public engagement_test::EngagementWorld {
  protected:
-  LoginButtonTest() {
-    GameplayLinks::scoreSubmitter() = [this] { return &stats; };
-  }
-  ~LoginButtonTest() override {
-    GameplayLinks::scoreSubmitter() = nullptr;
-    DesktopSocialSdk::setLoginAnswer(LoginAnswer::Dialog);
-  }
+  ~LoginButtonTest() override { DesktopSocialSdk::setLoginAnswer(LoginAnswer::Dialog); }
 
   // The button as the menu has it: the login object with its button child.
   static nlohmann::json buttonObject(bool remoteStateDefault) {
@@ -69,6 +63,7 @@ class LoginButtonTest : public engagement_test::EngagementWorld {
   }
 
   StatsRecorder stats;
+  engine::Slot<Velquiz::IScoreSubmitter>::Installation statsLink = GameplayLinks::scoreSubmitter.install(stats);
 };
 
 TEST_F(LoginButtonTest, OneSuccessfulLoginHidesTheButtonForGoodAndACancelOrFailureKeepsIt) {

@@ -8,8 +8,8 @@
 
 #include "engagement/EngagementWorld.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "game/engagement/EngagementLinks.h"
 #include "game/engagement/RateUsPopupController.h"
+#include "game/links/EngagementLinks.h"
 #include "platform/nativepopups/NativePopups.h"
 
 namespace {
@@ -47,11 +47,6 @@ struct EventRecorder final : Velquiz::ICustomStatsLogger {
 
 class RateUsPopupTest : public engagement_test::EngagementWorld {
  protected:
-  RateUsPopupTest() {
-    Velquiz::EngagementLinks::firebaseLogger() = [this] { return &events; };
-  }
-  ~RateUsPopupTest() override { Velquiz::EngagementLinks::firebaseLogger() = nullptr; }
-
   void start(const nlohmann::json& remote, const nlohmann::json& fields = nlohmann::json::object()) {
     auto recorder = std::make_unique<DialogRecorder>();
     dialogs = recorder.get();
@@ -71,6 +66,7 @@ class RateUsPopupTest : public engagement_test::EngagementWorld {
   DialogRecorder* dialogs = nullptr;
   RateUsPopupController* rate = nullptr;
   EventRecorder events;
+  engine::Slot<Velquiz::ICustomStatsLogger>::Installation eventsLink = Velquiz::EngagementLinks::logger.install(events);
 };
 
 TEST_F(RateUsPopupTest, TheStartTriggerFindsTheTimeGateClosedWithTheDefaultDelay) {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/IRewardedVideoFacade.h"
+#include "game/core/OneMoreChanceController.h"
 #include "game/foundation/Coroutines.h"
+#include "game/links/IRewardedVideoFacade.h"
 #include "screens/ScreensFixture.h"
 
 // The bot is part of the program, not of the game library; it is built in here so that it can
@@ -20,10 +21,8 @@ namespace {
 // Videos that are always ready and end half a second later, watched or closed early.
 class ReadyVideos final : public AdNetworks::IRewardedVideoFacade {
  public:
-  explicit ReadyVideos(bool rewarded) : rewarded_(rewarded) {
-    AdNetworks::RewardedVideoFacade::provider() = [this]() -> AdNetworks::IRewardedVideoFacade* { return this; };
-  }
-  ~ReadyVideos() override { AdNetworks::RewardedVideoFacade::provider() = nullptr; }
+  explicit ReadyVideos(bool rewarded)
+      : rewarded_(rewarded), link_(AdNetworks::RewardedVideoFacade::slot.install(*this)) {}
   bool IsRewardedVideoLoaded() override { return true; }
   void ShowRewardedVideo(std::function<void(bool)> onRew) override {
     ++shown;
@@ -33,6 +32,7 @@ class ReadyVideos final : public AdNetworks::IRewardedVideoFacade {
 
  private:
   bool rewarded_;
+  engine::Slot<AdNetworks::IRewardedVideoFacade>::Installation link_;
 };
 
 class BotHintsTest : public screens_testing::ScreensTest {
@@ -44,6 +44,9 @@ class BotHintsTest : public screens_testing::ScreensTest {
     options.games = games;
     options.hintChance = hintChance;
     options.seed = 4;
+    // The stand-in's videos are for the hints; the continue offer, which would take them too,
+    // is off.
+    Velquiz::OneMoreChanceController::instance()->setIsUseOneMoreChance(false);
     velquiz_app::Autoplay bot(*ui, options, out);
     const auto failure = bot.run();
     EXPECT_FALSE(failure) << *failure;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/ParticleSystem.h"
+#include "game/links/ScreenLinks.h"
 #include "game/screens/PopupEndGame.h"
-#include "game/screens/ScreenLinks.h"
 #include "screens/ScreensFixture.h"
 
 namespace {
@@ -20,10 +20,9 @@ struct AmountRecorder : Velquiz::IAmountSubmitter {
 class EndGameTest : public screens_testing::ScreensTest {
  protected:
   EndGameTest() {
-    Velquiz::ScreenLinks::amountSubmitter() = [this] { return &recorder; };
+    recorderLink = Velquiz::ScreenLinks::amountSubmitter.install(recorder);
     startGame();
   }
-  ~EndGameTest() override { Velquiz::ScreenLinks::amountSubmitter() = nullptr; }
   engine::ParticleSystem& particles() { return *find(kPopup + "/Particles")->GetComponent<engine::ParticleSystem>(); }
   // A wrong answer and the sound that follows it; no continue is offered without a video.
   void lose() {
@@ -31,6 +30,7 @@ class EndGameTest : public screens_testing::ScreensTest {
     advance(4);
   }
   AmountRecorder recorder;
+  engine::Slot<Velquiz::IAmountSubmitter>::Installation recorderLink;
 };
 
 TEST_F(EndGameTest, LosingOnTheFirstRungGoesStraightToTheMenu) {

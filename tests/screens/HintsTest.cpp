@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "game/ads/AdNetworksManagerConts.h"
 #include "game/core/Hint.h"
 #include "game/core/HintController.h"
 #include "game/localization/LocalizationController.h"
@@ -297,7 +298,11 @@ TEST_F(HintsTest, WithNoVideoReadyOrNoFacadeTheHintStaysAvailable) {
   click(kHints + "HintAudience");
   EXPECT_EQ(videos.notices, 1);
   EXPECT_TRUE(videos.shown.empty());
-  AdNetworks::RewardedVideoFacade::provider() = nullptr;
+  // No facade at all: neither the stand-in nor the scene's own behind it.
+  videos.uninstall();
+  world().Destroy(*AdNetworks::AdNetworksManagerConts::instance());
+  frames(1);
+  ASSERT_EQ(AdNetworks::RewardedVideoFacade::slot.get(), nullptr);
   click(kHints + "HintAudience");
   frames(2);
   EXPECT_TRUE(applied.empty());

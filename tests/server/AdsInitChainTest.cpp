@@ -9,13 +9,13 @@
 #include "ads/AdsWorld.h"
 #include "engine/app/Bridge.h"
 #include "engine/settings/Settings.h"
-#include "game/ads/AdMediationSdk.h"
 #include "game/ads/AdNetworksGDPRInitializer.h"
 #include "game/ads/AdNetworksManager.h"
 #include "game/ads/AdnetworksAppdependentInitializer.h"
 #include "game/ads/AppInstallChecker.h"
 #include "game/services/GDPRConsent.h"
 #include "game/services/VpnCheckerController.h"
+#include "platform/ads/AdMediationSdk.h"
 #include "platform/ads/SimulatedAdSdk.h"
 #include "platform/consent/ConsentPlugin.h"
 #include "server/ServerWorldFixture.h"
@@ -32,7 +32,7 @@ class AdsInitChainTest : public server_testing::ServerWorldTest {
     engine::Settings::set(platform::consent::ConsentPlugin::SETTING, "never");
     auto sdk = std::make_unique<platform::ads::SimulatedAdSdk>(ads_test::quickSdk());
     sdk_ = sdk.get();
-    AdNetworks::AdMediationSdk::install(std::move(sdk));
+    platform::ads::AdMediationSdk::install(std::move(sdk));
   }
 
   void loadChain() {

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/settings/Settings.h"
-#include "game/core/GameplayLinks.h"
-#include "game/screens/ScreenLinks.h"
+#include "game/links/GameplayLinks.h"
+#include "game/links/ScreenLinks.h"
 #include "game/services/GAIDGetter.h"
 #include "game/services/GDPRConsent.h"
 #include "game/services/NetworkStatsSender.h"
@@ -63,8 +63,8 @@ TEST_P(StatsGateTest, ReportsWaitForTheIdentifierAndConsentAndThenCarryTheIdenti
   engine::Settings::set("gaidPlugin", {{"neverAnswer", true}});  // the test gives the identifier
   loadSender({{"isIgnoreConsent", false}});
   // As the gameplay controller and the end-of-game popup report.
-  Velquiz::GameplayLinks::get(Velquiz::GameplayLinks::scoreSubmitter())->SubmitScore(3, true);
-  Velquiz::ScreenLinks::get(Velquiz::ScreenLinks::amountSubmitter())->SubmitAmount(500, true);
+  Velquiz::GameplayLinks::scoreSubmitter.get()->SubmitScore(3, true);
+  Velquiz::ScreenLinks::amountSubmitter.get()->SubmitAmount(500, true);
   const auto giveIdentifier = [] { GAIDGetter::instance()->SubmitGaid("ad id&score=9"); };
 
   if (GetParam().consentFirst) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/engagement/EngagementLinks.h"
+#include "game/links/EngagementLinks.h"
 #include "game/services/FacebookEventLogger.h"
 #include "game/services/FirebaseLogger.h"
 #include "game/services/GDPRConsent.h"
@@ -159,7 +159,7 @@ TEST_F(ConsentGatedAnalyticsTest, TheBackendLoggerDeliversOnceTheSdkIsUsableWith
 TEST_F(ConsentGatedAnalyticsTest, TheRateUsStepsGoThroughTheBackendLoggerWhileItLives) {
   load({object("GDPRConsent"), object("FirebaseLogger", {{"isIgnoreConsent", false}, {"isDependencyResolve", false}})});
   frames(1);
-  auto* sink = Velquiz::EngagementLinks::logger();
+  auto* sink = Velquiz::EngagementLinks::logger.get();
   ASSERT_NE(sink, nullptr);
   sink->SubmitCustomStats({}, "rate_dialog_show");
   EXPECT_TRUE(delivered().empty()) << "waits for consent like every event";
@@ -172,7 +172,7 @@ TEST_F(ConsentGatedAnalyticsTest, TheRateUsStepsGoThroughTheBackendLoggerWhileIt
 
   world().Destroy(*world().Find("FirebaseLogger"));
   frames(1);
-  EXPECT_EQ(Velquiz::EngagementLinks::logger(), nullptr);
+  EXPECT_EQ(Velquiz::EngagementLinks::logger.get(), nullptr);
 }
 
 TEST_F(ConsentGatedAnalyticsTest, TheAppEventLoggerActivatesTheSdkAtStartAndOnEveryResume) {

@@ -13,7 +13,7 @@
 #include "game/services/FirebaseCrashlytics.h"
 #include "game/services/FirebaseMessagingController.h"
 #include "platform/crash/CrashReporter.h"
-#include "platform/messaging/DesktopMessaging.h"
+#include "platform/firebase/DesktopMessaging.h"
 #include "services/ServicesFixture.h"
 #include "services/VelquizProcess.h"
 

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/prefs/PreferenceStore.h"
 #include "game/ads/AdNetworksManager.h"
-#include "game/services/AdsSessionLink.h"
+#include "game/links/AdsSessionLink.h"
 #include "game/services/FirstLaunchLoggerController.h"
 #include "game/services/GDPRConsent.h"
 #include "game/services/SessionEndStats.h"
@@ -41,22 +42,44 @@ class SessionStatsTest : public services_testing::ServicesWorld {
     world().sendApplicationPause(false);
     world().sendApplicationFocus(true);
   }
+  // Puts a stand-in for the ads layer in front of any the scene has.
+  void setSource(std::function<bool()> hasSettings, std::function<AdsSessionLink::Counters()> counters,
+                 std::function<void()> countersReset) {
+    ads.settings = std::move(hasSettings);
+    ads.count = std::move(counters);
+    ads.reset = std::move(countersReset);
+    adsLink = AdsSessionLink::source.install(ads);
+  }
+
+ private:
+  struct AdsSource final : Velquiz::IAdsSession {
+    std::function<bool()> settings;
+    std::function<AdsSessionLink::Counters()> count;
+    std::function<void()> reset;
+    bool hasSettings() override { return settings && settings(); }
+    AdsSessionLink::Counters counters() override { return count ? count() : AdsSessionLink::Counters{}; }
+    void countersReset() override {
+      if (reset) reset();
+    }
+  };
+  AdsSource ads;
+  engine::Slot<Velquiz::IAdsSession>::Installation adsLink;
 };
 
 TEST_F(SessionStatsTest, APlainTripToTheBackgroundReportsTheSessionAndStartsANewOne) {
   int resets = 0;
   int counterResets = 0;
-  AdsSessionLink::setSource({[] { return true; },
-                             [] {
-                               AdsSessionLink::Counters c;
-                               c.bannerShows = 3;
-                               c.interstitialShows = 2;
-                               c.rewardedShows = 1;
-                               c.interstitialClicks = 1;
-                               c.rewardedRewards = 1;
-                               return c;
-                             },
-                             [&] { ++counterResets; }});
+  setSource([] { return true; },
+            [] {
+              AdsSessionLink::Counters c;
+              c.bannerShows = 3;
+              c.interstitialShows = 2;
+              c.rewardedShows = 1;
+              c.interstitialClicks = 1;
+              c.rewardedRewards = 1;
+              return c;
+            },
+            [&] { ++counterResets; });
   loadSession();
   session().onSessionReset.subscribe([&] { ++resets; });
   EXPECT_EQ(counterResets, 1);
@@ -136,7 +159,7 @@ TEST_F(SessionStatsTest, FollowingFocusALossOfFocusEndsTheSession) {
 }
 
 TEST_F(SessionStatsTest, NoReportWithoutAdSettingsOrWhenSwitchedOff) {
-  AdsSessionLink::setSource({[] { return false; }, {}, {}});
+  setSource([] { return false; }, {}, {});
   loadSession();
   background();
   EXPECT_TRUE(log.contains("Analytics [Session]: Sending stats!"));

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ads/IRewardedVideoFacade.h"
+#include "game/links/IRewardedVideoFacade.h"
 
 namespace testing_support {
 
@@ -15,10 +15,7 @@ namespace testing_support {
 // does); shown videos wait for the test to end them. Registered while the object lives.
 class FakeRewardedVideos final : public AdNetworks::IRewardedVideoFacade {
  public:
-  FakeRewardedVideos() {
-    AdNetworks::RewardedVideoFacade::provider() = [this]() -> AdNetworks::IRewardedVideoFacade* { return this; };
-  }
-  ~FakeRewardedVideos() override { AdNetworks::RewardedVideoFacade::provider() = nullptr; }
+  FakeRewardedVideos() : link_(AdNetworks::RewardedVideoFacade::slot.install(*this)) {}
   FakeRewardedVideos(const FakeRewardedVideos&) = delete;
   FakeRewardedVideos& operator=(const FakeRewardedVideos&) = delete;
 
@@ -38,9 +35,15 @@ class FakeRewardedVideos final : public AdNetworks::IRewardedVideoFacade {
     onRew(rewarded);
   }
 
+  // Leaves the slot: the game then has no facade (or the one behind this stand-in).
+  void uninstall() { link_.reset(); }
+
   bool loaded = true;
   int notices = 0;
   std::vector<std::function<void(bool)>> shown;
+
+ private:
+  engine::Slot<AdNetworks::IRewardedVideoFacade>::Installation link_;
 };
 
 }  // namespace testing_support

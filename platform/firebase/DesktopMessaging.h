@@ -11,13 +11,13 @@
 #include "engine/net/NetworkGate.h"
 #include "platform/firebase/Messaging.h"
 
-namespace platform::messaging {
+namespace platform::firebase {
 
 // The desktop stand-in of the push messaging client. It makes a registration token when it
 // is created and delivers the token and every message on a thread of its own, in the order
 // they came. Messages come from inject(), which tests and a local server may call from any
 // thread.
-class DesktopMessaging final : public firebase::Messaging {
+class DesktopMessaging final : public Messaging {
  public:
   DesktopMessaging();
   ~DesktopMessaging() override;
@@ -30,7 +30,7 @@ class DesktopMessaging final : public firebase::Messaging {
   void removeMessageReceived(engine::SubscriptionToken token) override;
 
   // A message from the backend; an empty id gets one made up.
-  void inject(firebase::FirebaseMessage message);
+  void inject(FirebaseMessage message);
   const std::string& registrationToken() const { return token_; }
   // For tests: blocks until everything handed to the client has been delivered (bounded).
   bool waitIdle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -41,8 +41,8 @@ class DesktopMessaging final : public firebase::Messaging {
   void deliverPending();
 
   const std::string token_;
-  engine::Event<const firebase::Messaging&, const firebase::TokenReceivedEventArgs&> tokenReceived_;
-  engine::Event<const firebase::Messaging&, const firebase::MessageReceivedEventArgs&> messageReceived_;
+  engine::Event<const Messaging&, const TokenReceivedEventArgs&> tokenReceived_;
+  engine::Event<const Messaging&, const MessageReceivedEventArgs&> messageReceived_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -54,11 +54,11 @@ class DesktopMessaging final : public firebase::Messaging {
 
   const engine::NetworkGate::Lane lane_ = engine::NetworkGate::newLane();
   std::deque<Job> jobs_;
-  std::vector<firebase::FirebaseMessage> pending_;  // waiting for a listener
+  std::vector<FirebaseMessage> pending_;  // waiting for a listener
   bool busy_ = false;
   bool stopping_ = false;
   int nextId_ = 0;
   std::thread thread_;
 };
 
-}  // namespace platform::messaging
+}  // namespace platform::firebase

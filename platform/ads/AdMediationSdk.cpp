@@ -1,9 +1,9 @@
-#include "game/ads/AdMediationSdk.h"
+#include "platform/ads/AdMediationSdk.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
-namespace AdNetworks {
+namespace platform::ads {
 namespace {
 
 // Stands in when no SDK was installed: it accepts every call and never reports anything,
@@ -71,4 +71,4 @@ void AdMediationSdk::install(std::unique_ptr<AdMediationSdk> sdk) {
 
 void AdMediationSdk::reset() { slot().reset(); }
 
-}  // namespace AdNetworks
+}  // namespace platform::ads

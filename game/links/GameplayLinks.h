@@ -5,12 +5,14 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Slot.h"
 
 namespace Velquiz {
 
-// What the gameplay controller asks of parts of the game that are built on top of it (the
-// screens, the stats sender, the ads facade, the continue offer). Each of those registers
-// itself here; a part that is not there (yet, or in a test) is simply not called.
+// What the gameplay controller asks of other parts of the game: the screens above it, the stats
+// sender and the ads facade below it (which must not include the core), and the continue offer.
+// Each installs itself here while it lives; a part that is not there (yet, or in a test) is
+// simply not called.
 class IProgressPopup {
  public:
   virtual ~IProgressPopup() = default;
@@ -42,34 +44,14 @@ class IOneMoreChance {
 };
 
 struct GameplayLinks {
-  template <typename T>
-  using Provider = std::function<T*()>;
-
-  static Provider<IProgressPopup>& progressPopup() {
-    static Provider<IProgressPopup> provider;
-    return provider;
-  }
-  static Provider<IScoreSubmitter>& scoreSubmitter() {
-    static Provider<IScoreSubmitter> provider;
-    return provider;
-  }
-  static Provider<IInterstitialRequester>& interstitials() {
-    static Provider<IInterstitialRequester> provider;
-    return provider;
-  }
-  static Provider<IOneMoreChance>& oneMoreChance() {
-    static Provider<IOneMoreChance> provider;
-    return provider;
-  }
+  static inline constinit engine::Slot<IProgressPopup> progressPopup;
+  static inline constinit engine::Slot<IScoreSubmitter> scoreSubmitter;
+  static inline constinit engine::Slot<IInterstitialRequester> interstitials;
+  static inline constinit engine::Slot<IOneMoreChance> oneMoreChance;
   // The answer buttons' class-wide event: raised with whether the chosen answer is correct.
   static engine::Event<bool>& answerItemClicked() {
     static engine::Event<bool> event;
     return event;
-  }
-
-  template <typename T>
-  static T* get(const Provider<T>& provider) {
-    return provider ? provider() : nullptr;
   }
 };
 

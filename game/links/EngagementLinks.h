@@ -1,14 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Slot.h"
+
 namespace Velquiz {
 
 // The analytics sink the engagement flows report their steps to (the backend's analytics
-// logger registers itself here); an unregistered sink is simply not called.
+// logger installs itself here); while none is there, nothing is reported.
 class ICustomStatsLogger {
  public:
   virtual ~ICustomStatsLogger() = default;
@@ -16,14 +17,7 @@ class ICustomStatsLogger {
 };
 
 struct EngagementLinks {
-  static std::function<ICustomStatsLogger*()>& firebaseLogger() {
-    static std::function<ICustomStatsLogger*()> provider;
-    return provider;
-  }
-  static ICustomStatsLogger* logger() {
-    auto& provider = firebaseLogger();
-    return provider ? provider() : nullptr;
-  }
+  static inline constinit engine::Slot<ICustomStatsLogger> logger;
 };
 
 }  // namespace Velquiz

@@ -2,10 +2,13 @@
 
 #include <functional>
 
+#include "engine/core/Slot.h"
+
 namespace AdNetworks {
 
-// What the game asks of the ads facade about rewarded videos. The facade registers itself
-// in RewardedVideoFacade::provider(); while nobody is registered there is no video to show.
+// What the game asks of the ads facade about rewarded videos. The facade installs itself in
+// RewardedVideoFacade::slot; while it is not there, there is no video to show (no hint, no
+// continue offer).
 class IRewardedVideoFacade {
  public:
   virtual ~IRewardedVideoFacade() = default;
@@ -17,17 +20,7 @@ class IRewardedVideoFacade {
 };
 
 struct RewardedVideoFacade {
-  using Provider = std::function<IRewardedVideoFacade*()>;
-
-  static Provider& provider() {
-    static Provider slot;
-    return slot;
-  }
-  // The registered facade, or null.
-  static IRewardedVideoFacade* get() {
-    const Provider& slot = provider();
-    return slot ? slot() : nullptr;
-  }
+  static inline constinit engine::Slot<IRewardedVideoFacade> slot;
 };
 
 }  // namespace AdNetworks

@@ -6,7 +6,7 @@
 
 #include "engine/core/Event.h"
 
-namespace AdNetworks {
+namespace platform::ads {
 
 // What the ad mediation SDK reports about its consent dialog when it has initialised.
 enum class ConsentDialogState { Unknown = 0, Applies = 1, DoesNotApply = 2 };
@@ -85,4 +85,4 @@ class AdMediationSdk {
   static void reset();
 };
 
-}  // namespace AdNetworks
+}  // namespace platform::ads

@@ -1,8 +1,8 @@
-#include "platform/messaging/DesktopMessaging.h"
+#include "platform/firebase/DesktopMessaging.h"
 
 #include <random>
 
-namespace platform::messaging {
+namespace platform::firebase {
 namespace {
 
 std::string makeToken() {
@@ -30,9 +30,9 @@ DesktopMessaging::~DesktopMessaging() {
 engine::SubscriptionToken DesktopMessaging::addTokenReceived(TokenHandler handler) {
   auto shared = std::make_shared<TokenHandler>(std::move(handler));
   const auto id = tokenReceived_.subscribe(
-      [shared](const firebase::Messaging& sender, const firebase::TokenReceivedEventArgs& e) { (*shared)(sender, e); });
+      [shared](const Messaging& sender, const TokenReceivedEventArgs& e) { (*shared)(sender, e); });
   // Each new listener hears the token once, from the client's thread.
-  post([this, shared] { (*shared)(*this, firebase::TokenReceivedEventArgs{token_}); });
+  post([this, shared] { (*shared)(*this, TokenReceivedEventArgs{token_}); });
   return id;
 }
 
@@ -46,7 +46,7 @@ engine::SubscriptionToken DesktopMessaging::addMessageReceived(MessageHandler ha
 
 void DesktopMessaging::removeMessageReceived(engine::SubscriptionToken token) { messageReceived_.unsubscribe(token); }
 
-void DesktopMessaging::inject(firebase::FirebaseMessage message) {
+void DesktopMessaging::inject(FirebaseMessage message) {
   {
     std::lock_guard lock(mutex_);
     if (message.MessageId.empty()) message.MessageId = "desktop-" + std::to_string(++nextId_);
@@ -57,12 +57,12 @@ void DesktopMessaging::inject(firebase::FirebaseMessage message) {
 
 void DesktopMessaging::deliverPending() {
   if (!messageReceived_.hasSubscribers()) return;
-  std::vector<firebase::FirebaseMessage> messages;
+  std::vector<FirebaseMessage> messages;
   {
     std::lock_guard lock(mutex_);
     messages.swap(pending_);
   }
-  for (auto& message : messages) messageReceived_.invoke(*this, firebase::MessageReceivedEventArgs{std::move(message)});
+  for (auto& message : messages) messageReceived_.invoke(*this, MessageReceivedEventArgs{std::move(message)});
 }
 
 void DesktopMessaging::post(std::function<void()> job) {
@@ -97,4 +97,4 @@ void DesktopMessaging::run() {
   }
 }
 
-}  // namespace platform::messaging
+}  // namespace platform::firebase
