@@ -240,7 +240,7 @@ std::optional<SessionSetup> SessionSetup::prepare(CommandLine& options) {
     if (!options.fakeInterfaces) {
       std::string names;
       for (const auto& interface : engine::NetworkInterfaces::list())
-        if (interface.isUp) names += (names.empty() ? "" : ",") + interface.name;
+        names += (names.empty() ? "" : ",") + interface.name + (interface.isUp ? "" : ":down");
       options.fakeInterfaces = names;
     }
     setup.recordTo_ = options.record.value_or("");
