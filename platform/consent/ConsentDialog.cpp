@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextGraphic.h"
+#include "platform/nativepopups/NativePopupsLayer.h"
 #include "platform/texts/StandInTexts.h"
 
 namespace platform::consent {
@@ -55,6 +56,9 @@ void ConsentDialog::Awake() {
 
 void ConsentDialog::Update() {
   if (step_ >= 2) return;
+  // A native popup lies above the dialog and takes the keys itself (Esc there may quit).
+  if (auto layer = gameObject().world().FindObjectOfType<nativepopups::NativePopupsLayer>(); layer && layer->topmost())
+    return;
   if (engine::Input::GetKeyDown(engine::KeyCode::Tab)) {
     focusedYes_ = !focusedYes_;
     showFocus();

@@ -17,6 +17,7 @@
 #include "platform/bridge/DesktopBridge.h"
 #include "platform/consent/ConsentChoice.h"
 #include "platform/consent/ConsentDialog.h"
+#include "platform/nativepopups/NativePopups.h"
 #include "services/ServicesFixture.h"
 
 namespace {
@@ -315,6 +316,24 @@ TEST_F(ConsentDialogTest, AnswersFromTheKeyboard) {
   EXPECT_EQ(plugin->dialog(), nullptr);
   EXPECT_TRUE(consent()._isConsentAds());
   EXPECT_FALSE(consent()._isConsentAnalytics()) << "Esc answered No although Yes had the focus";
+}
+
+// A native popup (the VPN warning) lies above the dialog: its keys are the popup's, and Esc
+// there must not also answer the dialog.
+TEST_F(ConsentDialogTest, KeysGoToANativePopupAboveIt) {
+  auto* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  bool dismissed = false;
+  auto& popups = platform::nativepopups::NativePopups::current();
+  popups.ShowAlert({"Warning", "Disable your VPN", {{"Try Again", [] {}}}, [&] { dismissed = true; }});
+  frames(1);
+  step("key Esc");
+  frames(1);
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(dialog->step(), 0) << "the dialog did not take the key";
+  step("key Esc");
+  EXPECT_EQ(dialog->step(), 1) << "with the popup gone the dialog has the keys again";
+  platform::nativepopups::NativePopups::reset();
 }
 
 }  // namespace
