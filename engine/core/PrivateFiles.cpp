@@ -18,7 +18,9 @@ bool MakePrivateFolder(const std::filesystem::path& folder, std::error_code& ec)
       ec = std::make_error_code(std::errc::not_a_directory);
       return false;
     }
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), info.st_mode & 0700) != 0) {
+    // Only a folder of this user's is narrowed, and never a shared one like /tmp (sticky).
+    const bool ours = info.st_uid == ::geteuid() && (info.st_mode & S_ISVTX) == 0;
+    if (ours && (info.st_mode & 077) != 0 && ::chmod(folder.c_str(), info.st_mode & 0700) != 0) {
       ec = std::error_code(errno, std::generic_category());
       return false;
     }

@@ -11,8 +11,9 @@ namespace engine {
 // They are made with those rights (never wider for a moment), and ones left wider by an
 // earlier run are narrowed when opened.
 
-// Makes `folder` and any missing folder above it, each 0700; an existing `folder` that others
-// may enter is narrowed (the folders above it are not ours to change).
+// Makes `folder` and any missing folder above it, each 0700; an existing `folder` of this user
+// that others may enter is narrowed (the folders above it, another user's folder and a shared
+// one with the sticky bit, such as /tmp, are not ours to change).
 bool MakePrivateFolder(const std::filesystem::path& folder, std::error_code& ec);
 
 // Takes the group's and others' rights from an open file, if it has any.

@@ -39,6 +39,11 @@ TEST(PrivateFilesTest, MakesEveryMissingFolderPrivateAndNarrowsOnlyTheLastExisti
   std::error_code ec;
   EXPECT_TRUE(MakePrivateFolder(shared, ec));
   EXPECT_EQ(modeOf(shared), 0700);
+  const auto sticky = folder.path() / "sticky";
+  fs::create_directory(sticky);
+  ::chmod(sticky.c_str(), 01777);
+  EXPECT_TRUE(MakePrivateFolder(sticky, ec));
+  EXPECT_EQ(modeOf(sticky), 01777) << "a shared folder such as /tmp stays shared";
   std::ofstream(folder.path() / "file") << "x";
   EXPECT_FALSE(MakePrivateFolder(folder.path() / "file", ec));
   EXPECT_TRUE(ec);
