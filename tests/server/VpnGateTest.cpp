@@ -137,7 +137,9 @@ TEST_P(VpnGateLanguageTest, TheWarningAndTheNoInternetPopupSpeakThePlayersLangua
   EXPECT_EQ(warning.message, table("vpn_warning_text"));
   ASSERT_EQ(warning.buttons.size(), 1u);
   EXPECT_EQ(warning.buttons[0].text, table("vpn_button_try_again"));
-  if (GetParam() != engine::SystemLanguage::English) EXPECT_NE(warning.title, "Warning");
+  if (GetParam() != engine::SystemLanguage::English) {
+    EXPECT_NE(warning.title, "Warning");
+  }
 
   engine::NetworkReachability::setOverride(engine::Reachability::NotReachable);
   pressPopup();

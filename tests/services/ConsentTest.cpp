@@ -282,7 +282,9 @@ TEST_P(ConsentDialogLanguageTest, ShowsTheTablesTextsInThePlayersLanguage) {
   EXPECT_EQ(textOf("Window/Step"), table("consent_step_1"));
   EXPECT_EQ(textOf("Window/Buttons/Yes"), table("button_yes"));
   EXPECT_EQ(textOf("Window/Buttons/No"), table("button_no"));
-  if (lang != engine::SystemLanguage::English) EXPECT_NE(textOf("Window/Title"), "Your privacy");
+  if (lang != engine::SystemLanguage::English) {
+    EXPECT_NE(textOf("Window/Title"), "Your privacy");
+  }
   click(plugin->dialog()->gameObject().path() + "/Window/Buttons/No");
   EXPECT_EQ(textOf("Window/Question"), table("consent_question_analytics"));
   EXPECT_EQ(textOf("Window/Step"), table("consent_step_2"));
