@@ -1,14 +1,18 @@
 #include "app/server/Certificates.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <system_error>
+
+#include "engine/core/PrivateFiles.h"
 
 namespace velquiz_server {
 namespace {
@@ -78,10 +82,15 @@ bool writeCertificate(const std::filesystem::path& path, X509* cert) {
 }
 
 bool writeKey(const std::filesystem::path& path, EVP_PKEY* key) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  std::error_code ec;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+  // Made 0600: with fopen's 0644 and a chmod after it, another user could open it in between.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  engine::NarrowToOwner(fd);
+  FilePtr file(::fdopen(fd, "wb"));
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
   return PEM_write_PrivateKey(file.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
 }
 
@@ -97,8 +106,7 @@ bool EnsureCertificates(const std::filesystem::path& folder, std::string& error)
   if (std::filesystem::exists(files.caCertificate, ec) && std::filesystem::exists(files.serverCertificate, ec) &&
       std::filesystem::exists(files.serverKey, ec))
     return true;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
+  if (!engine::MakePrivateFolder(folder, ec)) {
     error = "cannot create " + folder.string() + ": " + ec.message();
     return false;
   }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/PrivateFiles.h"
+
 namespace velquiz_server {
 namespace {
 
@@ -50,6 +52,9 @@ std::string UtcNowText() {
 }
 
 std::unique_ptr<RequestStore> RequestStore::open(const std::filesystem::path& file, std::string& error) {
+  // The requests carry the game's ids and tickets: the database is the user's alone.
+  for (const auto& failure : engine::MakeDatabasePrivate(file))
+    std::fprintf(stderr, "velquiz-server: cannot make %s private: %s\n", failure.path.c_str(), failure.reason.c_str());
   sqlite3* db = nullptr;
   if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
     error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";

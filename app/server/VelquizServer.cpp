@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/PrivateFiles.h"
+
 namespace velquiz_server {
 namespace {
 
@@ -45,7 +47,8 @@ std::unique_ptr<VelquizServer> VelquizServer::start(ServerOptions options, std::
     return nullptr;
   }
   std::error_code ec;
-  std::filesystem::create_directories(options.dataDir, ec);
+  // The stored requests carry the game's ids and tickets.
+  engine::MakePrivateFolder(options.dataDir, ec);
   if (options.database.empty()) options.database = options.dataDir / "requests.sqlite";
   if (options.certificateDir.empty()) options.certificateDir = options.dataDir / "certs";
 

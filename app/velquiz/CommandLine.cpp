@@ -90,7 +90,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         return platform::social::ParseLoginAnswer(text) ? std::string() : "expected ok, cancel or fail";
       });
   app.add_option("--fake-interfaces", out.fakeInterfaces,
-                 "Network interfaces to report instead of the machine's, by name: tun0,eth0 (\"\" for none)");
+                 "Network interfaces to report instead of the machine's, by name, each up unless it says "
+                 "down: tun0,eth0,wlan0:down (\"\" for none)");
   app.add_option("--ads", out.adsProfile,
                  "Ads profile (JSON) over the \"adSdk\" settings of the simulated ad SDK, such as "
                  "assets/ads/flaky.json");

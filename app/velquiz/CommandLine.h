@@ -36,7 +36,7 @@ struct CommandLine {
   std::optional<std::string> adsTrace;
   double botHints = 0.3;
   WindowSize size;
-  std::optional<std::string> fakeInterfaces;  // "tun0,eth0": the network interfaces to report
+  std::optional<std::string> fakeInterfaces;  // "tun0,eth0,wlan0:down": the network interfaces to report
   // Least level shown on the terminal: "log", "warning" or "error"; the log file has every line.
   std::string logLevel = "warning";
   // The log file; empty for none, unset for the default (engine::LogFile::defaultPath()).

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/LogFile.h"
+#include "engine/core/PrivateFiles.h"
 
 namespace velquiz_app {
 
@@ -14,6 +15,11 @@ void SetUpLog(const CommandLine& options) {
       options.logFile ? std::filesystem::path(*options.logFile) : engine::LogFile::defaultPath();
   if (path.empty()) return;
   std::string error;
+  // The default folder is the game's own; a folder named with --log-file may be shared.
+  if (!options.logFile) {
+    std::error_code ec;
+    engine::MakePrivateFolder(path.parent_path(), ec);
+  }
   // Kept for the whole run: the sink list holds it.
   if (auto file = engine::LogFile::open(path, error)) {
     engine::Log::addSink(std::move(file));

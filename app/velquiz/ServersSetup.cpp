@@ -4,6 +4,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/net/NetworkGate.h"
@@ -22,14 +24,24 @@ bool SetUpServerStandIns(const CommandLine& options) {
   if (options.fakeInterfaces) {
     std::vector<engine::NetworkInterface> interfaces;
     std::stringstream names(*options.fakeInterfaces);
-    for (std::string name; std::getline(names, name, ',');) {
-      if (name.empty()) continue;
-      if (name.find_first_of(" \t") != std::string::npos) {
-        std::fprintf(stderr, "velquiz: --fake-interfaces: '%s' is not an interface name\n", name.c_str());
+    for (std::string entry; std::getline(names, entry, ',');) {
+      if (entry.empty()) continue;
+      // A trailing ":down" or ":up" gives the state (a bare name is up); other colons belong to
+      // the name, as in the alias "eth0:1". "lo" is the loopback one.
+      bool up = true;
+      std::string name = entry;
+      for (const auto& [suffix, state] : {std::pair{":down", false}, std::pair{":up", true}}) {
+        if (name.ends_with(suffix)) {
+          name.resize(name.size() - std::string_view(suffix).size());
+          up = state;
+          break;
+        }
+      }
+      if (name.empty() || name.find_first_of(" \t") != std::string::npos) {
+        std::fprintf(stderr, "velquiz: --fake-interfaces: '%s' is not an interface name\n", entry.c_str());
         return false;
       }
-      // Listed interfaces count as up; "lo" is the loopback one.
-      interfaces.push_back({name, true, name == "lo"});
+      interfaces.push_back({name, up, name == "lo"});
     }
     engine::NetworkInterfaces::setOverride(std::move(interfaces));
   }

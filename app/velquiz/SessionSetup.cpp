@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/PrivateFiles.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/net/NetworkInterfaces.h"
 #include "engine/session/Session.h"
@@ -239,7 +240,7 @@ std::optional<SessionSetup> SessionSetup::prepare(CommandLine& options) {
     if (!options.fakeInterfaces) {
       std::string names;
       for (const auto& interface : engine::NetworkInterfaces::list())
-        if (interface.isUp) names += (names.empty() ? "" : ",") + interface.name;
+        names += (names.empty() ? "" : ",") + interface.name + (interface.isUp ? "" : ":down");
       options.fakeInterfaces = names;
     }
     setup.recordTo_ = options.record.value_or("");
@@ -316,7 +317,7 @@ bool SessionSetup::start(const CommandLine& options) {
                                             4096.0, static_cast<double>(engine::session_file::kMaxBytes)));
     const fs::path folder = engine::DeviceInfo::persistentDataPath() / "sessions";
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    engine::MakePrivateFolder(folder, ec);
     pruneSessions(folder, kept);
     path = newSessionPath(folder);
   }

@@ -21,6 +21,8 @@ int OpenRegularForAppend(const std::filesystem::path& path, std::string& error, 
     error = "not a regular file";
     return -1;
   }
+  // A file left by an earlier run with more rights than `mode` gives is narrowed to it.
+  if ((info.st_mode & 0777 & ~mode) != 0) ::fchmod(fd, info.st_mode & mode & 0777);
   return fd;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/LogFile.h"
 
 #include "engine/core/AppendFile.h"
+#include "engine/core/PrivateFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,20 +21,22 @@ std::filesystem::path LogFile::defaultPath() {
 std::shared_ptr<LogFile> LogFile::open(const std::filesystem::path& path, std::string& error, std::uintmax_t maxBytes,
                                        int keep) {
   std::error_code ec;
-  if (path.has_parent_path() && !std::filesystem::exists(path.parent_path(), ec)) {
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) {
-      error = ec.message();
-      return nullptr;
-    }
-    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all, ec);
+  if (path.has_parent_path() && !std::filesystem::exists(path.parent_path(), ec) &&
+      !MakePrivateFolder(path.parent_path(), ec)) {
+    error = ec.message();
+    return nullptr;
   }
   const int fd = OpenRegularForAppend(path, error, 0600);
   if (fd < 0) return nullptr;
+  // The files rotated out by earlier runs hold log lines too.
+  if (keep < 1) keep = 1;
+  for (int n = 1; n <= keep; ++n) {
+    std::string ignored;
+    NarrowToOwner(std::filesystem::path(path.string() + "." + std::to_string(n)), ignored);
+  }
   struct stat info {};
   ::fstat(fd, &info);
-  return std::shared_ptr<LogFile>(
-      new LogFile(path, fd, static_cast<std::uintmax_t>(info.st_size), maxBytes, keep < 1 ? 1 : keep));
+  return std::shared_ptr<LogFile>(new LogFile(path, fd, static_cast<std::uintmax_t>(info.st_size), maxBytes, keep));
 }
 
 LogFile::LogFile(std::filesystem::path path, int fd, std::uintmax_t size, std::uintmax_t maxBytes, int keep)

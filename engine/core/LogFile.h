@@ -12,8 +12,9 @@ namespace engine {
 
 // The whole log in a file, "[Level] message" per line, kept to a size: once the file passes
 // `maxBytes` it becomes FILE.1 (FILE.1 becomes FILE.2, ...; the oldest of `keep` goes). The
-// file is private to the user (0600, its folder 0700 when made here) and must be a regular
-// file: a FIFO or a device would block or swallow the log.
+// files are private to the user (0600, narrowed on open when an earlier run left them wider;
+// the folder 0700 when made here) and must be regular files: a FIFO or a device would block
+// or swallow the log.
 class LogFile final : public LogSink {
  public:
   static constexpr std::uintmax_t kDefaultMaxBytes = 1 << 20;

@@ -17,6 +17,7 @@
 #include <openssl/rand.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/settings/Settings.h"
 
@@ -153,8 +154,9 @@ std::filesystem::path DeviceInfo::persistentDataPath() {
     folder = base / productName();
   }
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) Log::error("DeviceInfo: can't create the data folder " + folder.string() + ": " + ec.message());
+  // It holds the player's ids and preferences.
+  if (!MakePrivateFolder(folder, ec))
+    Log::error("DeviceInfo: can't create the data folder " + folder.string() + ": " + ec.message());
   return folder;
 }
 

@@ -1,11 +1,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/device/DeviceInfo.h"
 
 namespace engine {
@@ -174,19 +171,10 @@ struct PreferenceStore::Impl {
   }
 
   // The preferences are the player's own, like the data store's files: readable by this
-  // user only. SQLite gives its -wal and -shm files the database file's mode, so making
-  // that file first with mode 0600 covers them; files made by older runs are narrowed.
+  // user only.
   void restrictPermissions() {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-      auto side = file;
-      side += suffix;
-      struct stat status {};
-      if (::stat(side.c_str(), &status) != 0 || (status.st_mode & 077) == 0) continue;
-      if (::chmod(side.c_str(), status.st_mode & 0700) != 0)
-        Log::warning("PreferenceStore: can't make " + side.string() + " private: " + std::strerror(errno));
-    }
+    for (const auto& failure : MakeDatabasePrivate(file))
+      Log::warning("PreferenceStore: can't make " + failure.path.string() + " private: " + failure.reason);
   }
 
   void openFile() {

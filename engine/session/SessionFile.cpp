@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/PrivateFiles.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -111,6 +112,7 @@ std::optional<SessionWriter> SessionWriter::create(const std::filesystem::path& 
   // The owner's alone: the file holds what the servers answered, session tickets included.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return std::nullopt;
+  NarrowToOwner(fd);
   std::FILE* file = ::fdopen(fd, "wb");
   if (!file) {
     ::close(fd);

@@ -166,7 +166,7 @@ void MobileNativePopupsController::Test(int cnt) {
       break;
     }
     case 4:
-      ShowRate("Rate Us!", "Please rate us on the Play Store", "Yes", "No", "Later", note("## rate: Yes"),
+      ShowRate("Rate Us!", "Please rate the game on its store page", "Yes", "No", "Later", note("## rate: Yes"),
                note("## rate: No"), note("## rate: Later"));
       break;
     default: break;

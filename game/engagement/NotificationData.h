@@ -18,7 +18,7 @@ struct NotificationData {
   std::string keyRemoteTimeShowFirst = "notification_timeshow_first";
   std::string keyRemoteTimeShow = "notification_timeshow";
   std::string textTitle;
-  std::string textText = "Don't miss your bonus!";
+  std::string textText = "Come back and try for the top prize!";
   std::int32_t nightFrom = 22;
   std::int32_t nightTo = 12;
   std::int32_t timeToShowFirst = 5;

@@ -193,7 +193,7 @@ void RateUsPopupController::RateUsDialogShow() {
   setEventsCounter(0);
   auto self = selfRef<RateUsPopupController>();
   MobileNativePopupsController::instance()->ShowRate(
-      Text("rateus_title", "Rate Us!"), Text("rateus_text", "Please rate us on the Play Store"),
+      Text("rateus_title", "Rate Us!"), Text("rateus_text", "Please rate the game on its store page"),
       Text("button_yes", "Yes"), Text("button_no", "No"), Text("button_later", "Later"),
       [self] {
         Report("rate_dialog_yes_press");

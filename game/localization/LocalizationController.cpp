@@ -58,4 +58,9 @@ std::string LocalizationController::GetLocalizedString(std::string_view key, Sys
   return GetLocalized(key, lang).value;
 }
 
+std::string LocalizationController::GetLocalizedStringOr(std::string_view key, std::string_view english) {
+  std::string text = GetLocalizedString(key);
+  return text.empty() ? std::string(english) : text;
+}
+
 }  // namespace NimbLocalization

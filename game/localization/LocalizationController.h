@@ -37,6 +37,8 @@ class LocalizationController {
   // The text in the selected language (LanguageController::languageSelected).
   static std::string GetLocalizedString(std::string_view key);
   static std::string GetLocalizedString(std::string_view key, SystemLanguage lang);
+  // The text in the selected language; `english` while the table lacks the key.
+  static std::string GetLocalizedStringOr(std::string_view key, std::string_view english);
 
  private:
   static const LocalizedString* find(std::string_view key, SystemLanguage lang);

@@ -1,5 +1,6 @@
 #include "game/services/GAIDUserSegments.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
@@ -67,6 +68,14 @@ std::vector<std::string> splitName(const std::string& name) {
     start = at + mark.size();
   }
   return pieces;
+}
+
+// A header value with a control character could end the header early and add others (CR, LF).
+bool isSafeHeaderValue(std::string_view value) {
+  return std::none_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
 }
 
 }  // namespace
@@ -190,6 +199,11 @@ void GAIDUserSegments::OnTicket(const std::string& body) {
   if (body.find(kCodeOk) == std::string::npos) return;
   const SessionTicketData ticket = ReadTicket(body);
   Log("TICKET ");
+  if (!isSafeHeaderValue(ticket.data.SessionTicket)) {
+    // The ticket itself is a secret and stays out of the log.
+    engine::Log::warning("###UserSegment: the session ticket holds control characters; segments are not asked for");
+    return;
+  }
   StartCoroutine(SendRequest(URI_SERVER_DATA(), {{"X-Authorization", ticket.data.SessionTicket}},
                              &GAIDUserSegments::OnSegments, true));
 }

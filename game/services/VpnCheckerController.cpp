@@ -26,6 +26,7 @@
 #include "game/dialogs/MobileNativePopupsController.h"
 #include "game/foundation/Coroutines.h"
 #include "game/foundation/Extensions.h"
+#include "game/localization/LocalizationController.h"
 #include "game/services/GAIDGetter.h"
 #include "game/services/ServerAnswer.h"
 
@@ -39,6 +40,11 @@ constexpr float kFocusRecheckDelay = 5.0f;
 constexpr float kSuperviseAfter = 5.0f;
 constexpr float kResyncPeriod = 0.5f;
 constexpr float kFadeSpeed = 8.0f;
+
+// The warnings come up on the first run, in the player's language like every other text.
+std::string translated(std::string_view key, std::string_view english) {
+  return NimbLocalization::LocalizationController::GetLocalizedStringOr(key, english);
+}
 
 }  // namespace
 
@@ -218,7 +224,8 @@ void VpnCheckerController::ShowVpnWarning() {
   if (isShowingMessage()) return;
   auto self = selfRef<VpnCheckerController>();
   MobileNativePopupsController::instance()->ShowMessage(
-      _MSG_HEADER, _MSG_TEXT, _MSG_BTN,
+      translated("vpn_warning_title", _MSG_HEADER), translated("vpn_warning_text", _MSG_TEXT),
+      translated("vpn_button_try_again", _MSG_BTN),
       [self] {
         if (self) self->TryAgain();
       },
@@ -231,7 +238,7 @@ void VpnCheckerController::ShowVpnWarning() {
 void VpnCheckerController::ShowNoInternet() {
   auto self = selfRef<VpnCheckerController>();
   MobileNativePopupsController::instance()->ShowMessage(
-      " ", _MSG_NO_INTERNET_TEXT, "Ok",
+      " ", translated("vpn_no_internet_text", _MSG_NO_INTERNET_TEXT), translated("button_ok", "Ok"),
       [self] {
         if (self) self->TryAgain();
       },
@@ -282,7 +289,7 @@ engine::Routine VpnCheckerController::RequestRoutine() {
     // A request still in flight ends at its own timeout; its late answer is not looked at.
     if (!self->_isTestPassed) {
       MobileNativePopupsController::instance()->ShowMessage(
-          "", message_timeout, "Ok",
+          "", translated("vpn_timeout_text", message_timeout), translated("button_ok", "Ok"),
           [self] {
             if (self) self->TryAgain();
           },

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextGraphic.h"
 #include "platform/ads/SimulatedAdSdkDriver.h"
+#include "platform/texts/StandInTexts.h"
 
 namespace platform::ads {
 namespace {
@@ -24,6 +25,11 @@ constexpr double kReportAgainDelay = 0.05;
 constexpr int kNotReadyCode = -24;
 constexpr const char* kFullscreenPrefab = "prefabs/ads/SimulatedFullscreenAd";
 constexpr const char* kBannerPrefab = "prefabs/ads/SimulatedBanner";
+
+// The player's language when the game's table has the text.
+std::string localized(std::string_view key, std::string_view english) {
+  return platform::texts::StandInTexts::get(key, english);
+}
 
 void setText(engine::GameObject& root, std::string_view path, const std::string& text) {
   if (engine::GameObject* go = root.findChild(path))
@@ -413,8 +419,12 @@ void SimulatedAdSdk::buildFullscreenView(Fullscreen& ad) {
   auto view = instantiateView(kFullscreenPrefab);
   if (!view) return;
   const bool rewarded = ad.kind == Kind::Rewarded;
-  setText(*view, "Window/Kind", rewarded ? "Rewarded video" : "Advertisement");
+  setText(
+      *view, "Window/Kind",
+      rewarded ? localized("ad_kind_rewarded", "Rewarded video") : localized("ad_kind_interstitial", "Advertisement"));
   setText(*view, "Window/Sponsor", ad.sponsor);
+  setText(*view, "Window/Close", localized("ad_button_close", "Close ✕"));
+  setText(*view, "Window/Skip", localized("ad_button_skip", "Close now (no reward)"));
   setActive(*view, "Window/Close", false);
   setActive(*view, "Window/Skip", rewarded);
   std::weak_ptr<SimulatedAdSdk*> weak = self_;
@@ -440,9 +450,11 @@ void SimulatedAdSdk::updateFullscreenView() {
   const bool rewarded = fullscreen_->kind == Kind::Rewarded;
   std::string line;
   if (done) {
-    line = rewarded ? "Reward earned" : "You can close the ad";
+    line =
+        rewarded ? localized("ad_reward_earned", "Reward earned") : localized("ad_can_close", "You can close the ad");
   } else {
-    line = (rewarded ? "Reward in " : "Close in ") + std::to_string(static_cast<int>(std::ceil(left)));
+    line = (rewarded ? localized("ad_reward_in", "Reward in") : localized("ad_close_in", "Close in")) + " " +
+           std::to_string(static_cast<int>(std::ceil(left)));
   }
   setText(*view, "Window/Countdown", line);
   setActive(*view, "Window/Close", done);
@@ -463,7 +475,9 @@ void SimulatedAdSdk::buildBannerView(const std::string& id, Banner& banner) {
     rect->setPivot({0.5f, top ? 1.0f : 0.0f});
     rect->setAnchoredPosition({0.0f, 0.0f});
   }
-  setText(*view, "Label", "Ad · " + (settings_.sponsors.empty() ? std::string("Sponsor") : settings_.sponsors.front()));
+  setText(*view, "Label",
+          localized("ad_banner_label", "Ad") + " · " +
+              (settings_.sponsors.empty() ? localized("ad_banner_sponsor", "Sponsor") : settings_.sponsors.front()));
   std::weak_ptr<SimulatedAdSdk*> weak = self_;
   if (auto button = view->GetComponent<engine::Button>())
     button->onClick.subscribe([weak, id] {

@@ -35,7 +35,7 @@ bool AnalyticsLog::append(std::string_view sink, std::string_view name, const nl
   // a place that must already be there.
   const auto file = path();
   std::string error;
-  const int fd = engine::OpenRegularForAppend(file, error, 0644);
+  const int fd = engine::OpenRegularForAppend(file, error, 0600);
   if (fd < 0) {
     if (file != refused) engine::Log::warning("Analytics log: cannot open " + file.string() + ": " + error);
     refused = file;

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/session/SessionFile.h"
 #include "engine/time/DateTime.h"
 #include "platform/crash/CrashSymbols.h"
@@ -118,7 +119,10 @@ void logWaitingReports(const std::filesystem::path& folder) {
   for (const auto& report : CrashReporter::waitingReports(folder)) {
     engine::Log::warning("[Crashlytics]: a crash report from an earlier run is waiting: " + report.string());
     std::error_code ec;
-    std::filesystem::create_directories(sentFolder, ec);
+    engine::MakePrivateFolder(sentFolder, ec);
+    // Reports hold log lines and ids; ones written by older runs were readable by others.
+    std::string ignored;
+    engine::NarrowToOwner(report, ignored);
     std::filesystem::rename(report, sentFolder / report.filename(), ec);
   }
 }
@@ -129,7 +133,7 @@ void logWaitingReports(const std::filesystem::path& folder) {
 // trace then starts at a named frame, whichever thread took the signal.
 void onFatalSignal(int sig, siginfo_t* info, void* context) {
   if (!inHandler.test_and_set()) {
-    const int fd = ::open(prepared.partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(prepared.partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
       writeText(fd, "signal: ");
       writeText(fd, signalName(sig));
@@ -216,8 +220,7 @@ void CrashReporter::recordLog() {
 bool CrashReporter::arm(const Options& options) {
   std::lock_guard lock(armMutex);
   std::error_code ec;
-  std::filesystem::create_directories(options.folder, ec);
-  if (ec) {
+  if (!engine::MakePrivateFolder(options.folder, ec)) {
     engine::Log::error("[Crashlytics]: cannot make the crash folder " + options.folder.string() + ": " + ec.message());
     return false;
   }

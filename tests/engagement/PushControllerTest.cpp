@@ -92,7 +92,7 @@ TEST_F(PushControllerTest, LeavingSchedulesTwentyOutOfTheNightWithTheDefaults) {
       EXPECT_EQ(series[i].id, i);
       EXPECT_EQ(series[i].channel, "NimbPushNotificationsController");
       EXPECT_EQ(series[i].notification.title, "Velquiz") << "the product name stands in for the empty title";
-      EXPECT_EQ(series[i].notification.text, "Don't miss your bonus!");
+      EXPECT_EQ(series[i].notification.text, "Come back and try for the top prize!");
       EXPECT_EQ(series[i].notification.smallIcon, "push48");
       EXPECT_EQ(series[i].notification.largeIcon, "push192");
       EXPECT_EQ(minuteOf(series[i].notification.fireTime),
@@ -169,7 +169,7 @@ TEST_F(PushControllerTest, OnceTheFirstIsReceivedLaterSeriesStartAtTheLongInterv
   jumpBy(6);  // 15:00: the first (14:00) is delivered while the game runs in the background
   frames(1);
   EXPECT_EQ(package().CheckScheduledNotificationStatus(0), NotificationStatus::Delivered);
-  EXPECT_TRUE(log.contains("Notification 0: Velquiz: Don't miss your bonus!"));
+  EXPECT_TRUE(log.contains("Notification 0: Velquiz: Come back and try for the top prize!"));
   comeBack();
   EXPECT_TRUE(PushController::instance()->notifications->IsFirstDelivered());
   EXPECT_EQ(engine::PreferenceStore::instance().getInt("p0_d", -1), 1);

@@ -185,7 +185,7 @@ TEST_F(RateUsPopupTest, RatingOpensTheRateDialogAndIsRemembered) {
   ASSERT_EQ(dialogs->order, (std::vector<std::string>{"opinion", "rate"}));
   const RateRequest& request = dialogs->rates[0];
   EXPECT_EQ(request.title, "Rate Us!");
-  EXPECT_EQ(request.message, "Please rate us on the Play Store");
+  EXPECT_EQ(request.message, "Please rate the game on its store page");
   EXPECT_EQ(request.rateText, "Yes");
   EXPECT_EQ(request.cancelText, "No");
   EXPECT_EQ(request.laterText, "Later");

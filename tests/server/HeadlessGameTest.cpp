@@ -79,6 +79,19 @@ TEST_F(HeadlessGameTest, WithoutATunnelTheGateOpensWithoutAsking) {
   EXPECT_NE(gameLog().find("###VpnCheck: VPN not detected. Continue."), std::string::npos);
 }
 
+// A tunnel with no interface up: the check needs the server but the machine has no network, so
+// the game asks for a connection instead of asking the server.
+TEST_F(HeadlessGameTest, ATunnelWithNoInterfaceUpGetsTheNoInternetPopupInsteadOfACheck) {
+  ASSERT_EQ(runGame("lo,tun0:down,wlan0:down"), 0) << gameLog();
+  EXPECT_EQ(server->requests().count(std::string("vpn")), 0u);
+  EXPECT_NE(gameLog().find("###VpnCheck: No internet connection"), std::string::npos) << gameLog();
+  EXPECT_EQ(gameLog().find("###VpnCheck: VPN not detected. Continue."), std::string::npos);
+  // The same tunnel with a network up is checked.
+  ASSERT_EQ(runGame("lo,tun0:down,wlan0:up"), 0) << gameLog();
+  EXPECT_EQ(server->requests().count(std::string("vpn")), 1u) << gameLog();
+  EXPECT_EQ(gameLog().find("###VpnCheck: No internet connection"), std::string::npos);
+}
+
 // The bot's games as it printed them: the rungs reached and what each game banked.
 struct BotRun {
   std::vector<int> rungs;
@@ -145,11 +158,13 @@ TEST_F(HeadlessGameTest, TheBotsGamesLeaveExactlyTheirProgressAndAmountReports) 
   EXPECT_EQ(bot.earned, earned);
 }
 
-TEST(FakeInterfacesFlagTest, RefusesANameWithSpaces) {
-  const std::string command =
-      velquizProgram().string() + " --headless --run-for 0 --fake-interfaces 'tun0,bad name' >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  EXPECT_NE(WEXITSTATUS(status), 0);
+TEST(FakeInterfacesFlagTest, RefusesAnEntryWithoutAName) {
+  for (const char* interfaces : {"tun0,bad name", "tun0,:down", "eth0,wlan0 :up"}) {
+    const std::string command =
+        velquizProgram().string() + " --headless --run-for 0 --fake-interfaces '" + interfaces + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(WEXITSTATUS(status), 0) << interfaces;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/net/FakeWebTransport.h"
+#include "engine/net/WebRequest.h"
 #include "engine/settings/Settings.h"
 #include "engine/time/Time.h"
 #include "game/services/GAIDGetter.h"
@@ -79,6 +83,34 @@ TEST_F(UserSegmentsTest, AnIdentifierThatIsNotAddressSafeIsEscaped) {
   const auto login = server().requests().last(100, "segments").front();
   EXPECT_EQ(login.query, "CreateAccount=true&CustomId=a%26TitleId%3Dother%20x&TitleId=VQ1A2");
 }
+
+// A ticket is an outside value headed for a request header: one with a control character could
+// end the header and add others, so it is refused, logged without the ticket, and not sent.
+class RefusedTicketTest : public UserSegmentsTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedTicketTest, IsNotSentAndTheLookupStops) {
+  auto& transport = engine::FakeWebTransport::install();
+  int segmentCalls = 0;
+  transport.setHandler([&](const engine::WebRequest& request) {
+    if (request.url.find("/Client/GetPlayerSegments") != std::string::npos) {
+      ++segmentCalls;
+      return engine::FakeWebResponse::ok(R"({"code":200,"status":"OK","data":{"Segments":[]}})");
+    }
+    const nlohmann::json answer = {{"code", 200}, {"status", "OK"}, {"data", {{"SessionTicket", GetParam()}}}};
+    return engine::FakeWebResponse::ok(answer.dump());
+  });
+  addServices(false, true);
+  ASSERT_TRUE(advanceUntil([&] { return log.contains("###UserSegment: TICKET "); }, 2.0));
+  advance(1.0);
+  EXPECT_EQ(segmentCalls, 0);
+  EXPECT_FALSE(segments().IsDataSet());
+  EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                           "###UserSegment: the session ticket holds control characters; segments are not asked for"));
+  EXPECT_EQ(log.countContaining("njected"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlCharacters, RefusedTicketTest,
+                         testing::Values("T\r\nX-Injected: 1", "T\ninjected", "T\x7finjected", "T\tinjected"));
 
 TEST(SegmentNameTest, SplitsAtTheSeparator) {
   struct Case {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/server/VelquizServer.h"
 #include "engine/net/WebRequests.h"
 #include "engine/settings/Settings.h"
+#include "support/Files.h"
 #include "support/HeadlessWorld.h"
 
 namespace {
@@ -218,6 +220,29 @@ TEST_F(GameTransportTrustTest, OnlyTheNamedCaIsTrusted) {
     const auto result = fetch();
     EXPECT_EQ(result.status == engine::WebRequestStatus::Success, c.trusted) << c.caFile << ": " << result.error;
   }
+}
+
+// The stored requests carry the game's ids and tickets, the folder the server's private key:
+// all of it is the user's alone, also when an earlier run left the folder and database wider.
+TEST(ServerFilesTest, TheDataFolderDatabaseAndKeyAreReadableByTheUserOnly) {
+  testing_support::TempFolder folder;
+  velquiz_server::ServerOptions options;
+  options.dataDir = folder.path() / "server";
+  std::filesystem::create_directory(options.dataDir);
+  std::filesystem::permissions(options.dataDir, std::filesystem::perms(0755));
+  std::ofstream(options.dataDir / "requests.sqlite").close();
+  std::filesystem::permissions(options.dataDir / "requests.sqlite", std::filesystem::perms(0644));
+  std::string error;
+  auto server = velquiz_server::VelquizServer::start(options, error);
+  ASSERT_TRUE(server) << error;
+  httplib::SSLClient client("127.0.0.1", server->port(Endpoint::Vpn));
+  client.set_ca_cert_path(server->certificates().caCertificate.c_str());
+  ASSERT_TRUE(client.Get("/c/s?package=com.velquiz.game&gaid=abc"));
+  using testing_support::modeOf;
+  EXPECT_EQ(modeOf(options.dataDir), 0700);
+  for (const char* name : {"requests.sqlite", "requests.sqlite-wal", "requests.sqlite-shm", "certs/server-key.pem"})
+    EXPECT_EQ(modeOf(options.dataDir / name), 0600) << name;
+  EXPECT_EQ(modeOf(options.dataDir / "certs"), 0700);
 }
 
 }  // namespace

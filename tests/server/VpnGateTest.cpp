@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "engine/device/DeviceInfo.h"
 #include "engine/net/NetworkReachability.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/localization/LocalizationController.h"
 #include "game/services/GAIDGetter.h"
 #include "game/services/VpnCheckerController.h"
 #include "platform/gaid/DesktopGaidPlugin.h"
@@ -114,6 +116,44 @@ TEST_F(VpnGateTest, RefusedUserIsWarnedAndTheButtonAsksTheServerAgain) {
   EXPECT_EQ(requestsTo(Endpoint::Vpn), 2u);
   EXPECT_EQ(popups->shown.size(), 1u);
 }
+
+// The warnings come up on a first run, in the system's language, from the game's table.
+class VpnGateLanguageTest : public VpnGateTest, public testing::WithParamInterface<engine::SystemLanguage> {
+ protected:
+  VpnGateLanguageTest() { engine::DeviceInfo::setSystemLanguage(GetParam()); }
+  std::string table(const char* key) {
+    EXPECT_TRUE(NimbLocalization::LocalizationController::IsExist(key, GetParam())) << key;
+    return NimbLocalization::LocalizationController::GetLocalizedString(key, GetParam());
+  }
+};
+
+TEST_P(VpnGateLanguageTest, TheWarningAndTheNoInternetPopupSpeakThePlayersLanguage) {
+  setInterfaces({"tun0"});
+  server().services().setAllowed(platform::gaid::DesktopGaidPlugin::advertisingId(), false);
+  start();
+  ASSERT_TRUE(advanceUntil([&] { return !popups->shown.empty(); }, 4.0));
+  const auto warning = popups->shown.back();
+  EXPECT_EQ(warning.title, table("vpn_warning_title"));
+  EXPECT_EQ(warning.message, table("vpn_warning_text"));
+  ASSERT_EQ(warning.buttons.size(), 1u);
+  EXPECT_EQ(warning.buttons[0].text, table("vpn_button_try_again"));
+  if (GetParam() != engine::SystemLanguage::English) {
+    EXPECT_NE(warning.title, "Warning");
+  }
+
+  engine::NetworkReachability::setOverride(engine::Reachability::NotReachable);
+  pressPopup();
+  ASSERT_TRUE(advanceUntil([&] { return popups->shown.size() >= 2; }, 2.0));
+  const auto noInternet = popups->shown.back();
+  EXPECT_EQ(noInternet.message, table("vpn_no_internet_text"));
+  ASSERT_EQ(noInternet.buttons.size(), 1u);
+  EXPECT_EQ(noInternet.buttons[0].text, table("button_ok"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, VpnGateLanguageTest,
+                         testing::Values(engine::SystemLanguage::English, engine::SystemLanguage::Russian,
+                                         engine::SystemLanguage::German, engine::SystemLanguage::Ukrainian),
+                         [](const auto& language) { return std::string(engine::ToString(language.param)); });
 
 TEST_F(VpnGateTest, DismissingTheWarningQuitsTheApp) {
   setInterfaces({"tun0"});

@@ -8,6 +8,7 @@
 
 #include "engine/settings/Settings.h"
 #include "platform/analytics/AnalyticsLog.h"
+#include "support/Files.h"
 #include "support/HeadlessWorld.h"
 
 namespace {
@@ -49,6 +50,17 @@ TEST_F(AnalyticsLogFileTest, GoesOnWithoutAFileItCannotOpenAsARegularFile) {
   }
   EXPECT_FALSE(std::filesystem::exists(dataFolder.path() / "no"));
   EXPECT_TRUE(appendTo(dataFolder.path() / "events.jsonl"));
+}
+
+// The events carry the player's ids: the file is the user's alone, even when an earlier run
+// left it readable by others.
+TEST_F(AnalyticsLogFileTest, TheFileIsReadableByTheUserOnly) {
+  const auto file = dataFolder.path() / "events.jsonl";
+  ASSERT_TRUE(appendTo(file));
+  EXPECT_EQ(testing_support::modeOf(file), 0600);
+  std::filesystem::permissions(file, std::filesystem::perms(0644));
+  ASSERT_TRUE(appendTo(file));
+  EXPECT_EQ(testing_support::modeOf(file), 0600);
 }
 
 }  // namespace

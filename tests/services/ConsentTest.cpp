@@ -3,17 +3,21 @@
 #include <filesystem>
 
 #include "engine/app/Bridge.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiRuntime.h"
 #include "engine/ui/UiScript.h"
+#include "game/localization/LocalizationController.h"
 #include "game/services/GDPRConsent.h"
 #include "platform/analytics/UsageAnalytics.h"
 #include "platform/android/AndroidPlayer.h"
 #include "platform/bridge/DesktopBridge.h"
 #include "platform/consent/ConsentChoice.h"
 #include "platform/consent/ConsentDialog.h"
+#include "platform/nativepopups/NativePopups.h"
 #include "services/ServicesFixture.h"
 
 namespace {
@@ -204,11 +208,28 @@ class ConsentDialogTest : public ConsentTest {
     engine::Screen::reset();
   }
   void openUi() { ui = std::make_unique<engine::UiRuntime>(world(), renderer); }
-  void click(const std::string& path) {
+  void click(const std::string& path) { step("click " + path); }
+  void step(const std::string& line) {
     engine::UiScriptRunner runner(*ui);
-    const auto parsed = engine::ParseUiScript("click " + path);
+    const auto parsed = engine::ParseUiScript(line);
     const auto failure = runner.run(parsed.steps);
     ASSERT_FALSE(failure) << failure->message;
+  }
+  std::string textOf(const std::string& path) {
+    engine::GameObject* go = plugin->dialog()->gameObject().findChild(path);
+    engine::TextGraphic* text = go ? engine::FindText(*go) : nullptr;
+    return text ? text->text() : std::string("(none)");
+  }
+  bool focusShownOn(const std::string& button) {
+    engine::GameObject* mark = plugin->dialog()->gameObject().findChild("Window/Buttons/" + button + "/FocusMark");
+    return mark != nullptr && mark->activeInHierarchy();
+  }
+  // The dialog of a first run, on screen.
+  platform::consent::ConsentDialog* openDialog() {
+    openUi();
+    loadConsent();
+    advance(0.5);
+    return plugin->dialog();
   }
   engine::SoftwareRenderer renderer;
   std::unique_ptr<engine::UiRuntime> ui;
@@ -241,6 +262,80 @@ TEST_F(ConsentDialogTest, ThePlayerAnswersTwoQuestionsOnceAndIsNeverAskedAgain) 
   EXPECT_EQ(plugin->dialog(), nullptr);
   EXPECT_TRUE(consent()._isConsentAds());
   EXPECT_FALSE(consent()._isConsentAnalytics());
+}
+
+// On a first run the dialog speaks the system's language, from the game's table.
+class ConsentDialogLanguageTest : public ConsentDialogTest, public testing::WithParamInterface<engine::SystemLanguage> {
+ protected:
+  ConsentDialogLanguageTest() { engine::DeviceInfo::setSystemLanguage(GetParam()); }
+};
+
+TEST_P(ConsentDialogLanguageTest, ShowsTheTablesTextsInThePlayersLanguage) {
+  ASSERT_NE(openDialog(), nullptr);
+  const auto lang = GetParam();
+  const auto table = [&](const char* key) {
+    EXPECT_TRUE(NimbLocalization::LocalizationController::IsExist(key, lang)) << key;
+    return NimbLocalization::LocalizationController::GetLocalizedString(key, lang);
+  };
+  EXPECT_EQ(textOf("Window/Title"), table("consent_title"));
+  EXPECT_EQ(textOf("Window/Question"), table("consent_question_ads"));
+  EXPECT_EQ(textOf("Window/Step"), table("consent_step_1"));
+  EXPECT_EQ(textOf("Window/Buttons/Yes"), table("button_yes"));
+  EXPECT_EQ(textOf("Window/Buttons/No"), table("button_no"));
+  if (lang != engine::SystemLanguage::English) {
+    EXPECT_NE(textOf("Window/Title"), "Your privacy");
+  }
+  click(plugin->dialog()->gameObject().path() + "/Window/Buttons/No");
+  EXPECT_EQ(textOf("Window/Question"), table("consent_question_analytics"));
+  EXPECT_EQ(textOf("Window/Step"), table("consent_step_2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ConsentDialogLanguageTest,
+                         testing::Values(engine::SystemLanguage::English, engine::SystemLanguage::Russian,
+                                         engine::SystemLanguage::German, engine::SystemLanguage::Ukrainian),
+                         [](const auto& language) { return std::string(engine::ToString(language.param)); });
+
+// Keys: Tab moves the focus (No first), Enter takes the focused choice, Esc answers No.
+TEST_F(ConsentDialogTest, AnswersFromTheKeyboard) {
+  auto* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->focusedYes()) << "no answer suggested";
+  EXPECT_TRUE(focusShownOn("No"));
+  EXPECT_FALSE(focusShownOn("Yes"));
+  step("key Tab");
+  EXPECT_TRUE(dialog->focusedYes());
+  EXPECT_TRUE(focusShownOn("Yes"));
+  EXPECT_FALSE(focusShownOn("No"));
+  step("key Enter");
+  EXPECT_EQ(dialog->step(), 1) << "Enter took Yes for the ads question";
+  EXPECT_FALSE(dialog->focusedYes()) << "the next question starts without a suggestion";
+  step("key Tab");
+  step("key Tab");
+  EXPECT_FALSE(dialog->focusedYes());
+  step("key Tab");
+  step("key Esc");
+  frames(1);
+  EXPECT_EQ(plugin->dialog(), nullptr);
+  EXPECT_TRUE(consent()._isConsentAds());
+  EXPECT_FALSE(consent()._isConsentAnalytics()) << "Esc answered No although Yes had the focus";
+}
+
+// A native popup (the VPN warning) lies above the dialog: its keys are the popup's, and Esc
+// there must not also answer the dialog.
+TEST_F(ConsentDialogTest, KeysGoToANativePopupAboveIt) {
+  auto* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  bool dismissed = false;
+  auto& popups = platform::nativepopups::NativePopups::current();
+  popups.ShowAlert({"Warning", "Disable your VPN", {{"Try Again", [] {}}}, [&] { dismissed = true; }});
+  frames(1);
+  step("key Esc");
+  frames(1);
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(dialog->step(), 0) << "the dialog did not take the key";
+  step("key Esc");
+  EXPECT_EQ(dialog->step(), 1) << "with the popup gone the dialog has the keys again";
+  platform::nativepopups::NativePopups::reset();
 }
 
 }  // namespace

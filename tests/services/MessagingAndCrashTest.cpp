@@ -16,6 +16,7 @@
 #include "platform/firebase/DesktopMessaging.h"
 #include "services/ServicesFixture.h"
 #include "services/VelquizProcess.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -121,6 +122,9 @@ TEST(CrashReportTest, AFatalSignalLeavesAReadableReportThatTheNextStartLogs) {
   ASSERT_EQ(reports.size(), 1u);
   const std::string report = readFile(reports[0]);
   EXPECT_NE(report.find("signal: SIGSEGV (11)"), std::string::npos) << report;
+  // The report holds log lines and ids: the user's alone, like its folder.
+  EXPECT_EQ(testing_support::modeOf(reports[0]), 0600);
+  EXPECT_EQ(testing_support::modeOf(data.path() / "crashes"), 0700);
   EXPECT_NE(report.find("version: 1.0.0"), std::string::npos);
   EXPECT_NE(report.find("product: Velquiz"), std::string::npos);
   const auto trace = report.find("stack trace:\n");
@@ -145,6 +149,8 @@ TEST(CrashReportTest, AFatalSignalLeavesAReadableReportThatTheNextStartLogs) {
   const auto session = engine::ReadSession(readFile(sessionFile));
   EXPECT_TRUE(session.ok()) << sessionFile << ": line " << session.errorLine << ": " << session.error;
   EXPECT_TRUE(session.crashed);
+  EXPECT_EQ(testing_support::modeOf(sessionFile), 0600);
+  EXPECT_EQ(testing_support::modeOf(fs::path(sessionFile).parent_path()), 0700);
 
   const auto next = runVelquiz(data.path(), "--run-for 3");
   ASSERT_EQ(next.exitCode, 0);

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace testing_support {
 
 // The whole file as bytes; empty when it cannot be opened.
@@ -13,6 +15,12 @@ inline std::string readFile(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The file's rights (0600 and the like); -1 when it does not exist.
+inline int modeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
 }  // namespace testing_support
