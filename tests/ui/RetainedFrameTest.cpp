@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -233,14 +234,18 @@ TEST_F(RetainedFrameTest, TheCheckStopsAtAChangeThatWasNotMarked) {
   EXPECT_DEATH(kept(), "kept frame differs from a full build");
 }
 
-// A component of every class that declares drawn properties, each property changed through
-// its setter between two kept builds: the drawing was marked changed and the kept frame is
-// the full build's. A class found in the scene is changed there; any other is added to an
-// object of its own in the group, over a picture and a caption.
+// Every drawn property of every class that declares them, each changed alone through its row
+// between two kept builds: the drawing was marked changed and the kept frame is the full
+// build's. The component changed is the first of its class in the subject below (a filled
+// image over a row of a mark, a caption and a rich text, its children sized by the row),
+// else anywhere in the scene, else one added to the subject.
 const std::string kSubject =
-    R"(,{"name":"Subject","components":[{"type":"RectTransform","fields":{"anchoredPosition":[0,100],"sizeDelta":[240,120]}},{"type":"Image"}],"children":[)" +
-    box("Mark", -60, 0, 40, 40) + "," +
-    R"({"name":"Caption","components":[{"type":"RectTransform","fields":{"sizeDelta":[200,40]}},{"type":"Text","fields":{"text":"Subject"}}]}]})";
+    R"(,{"name":"Subject","components":[{"type":"RectTransform","fields":{"anchoredPosition":[0,100],"sizeDelta":[240,120]}},)"
+    R"({"type":"Image","fields":{"type":"Filled","fillAmount":0.4}},)"
+    R"({"type":"HorizontalLayoutGroup","fields":{"childControlWidth":true,"childControlHeight":true}}],"children":[)" +
+    box("Mark", 0, 0, 40, 40, R"({"type":"LayoutElement","fields":{"preferredWidth":30}})") + "," +
+    R"({"name":"Caption","components":[{"type":"RectTransform"},{"type":"Text","fields":{"text":"Subject"}}]},)"
+    R"({"name":"Rich","components":[{"type":"RectTransform"},{"type":"TextMeshProUGUI","fields":{"text":"Rich"}}]}]})";
 
 engine::Component* firstOfClass(engine::GameObject& go, const std::string& name) {
   for (const auto& c : go.components())
@@ -250,23 +255,32 @@ engine::Component* firstOfClass(engine::GameObject& go, const std::string& name)
   return nullptr;
 }
 
-std::vector<std::string> classesWithDrawnProperties() {
-  std::vector<std::string> out;
+struct PropertyCase {
+  std::string component;
+  std::string property;
+};
+void PrintTo(const PropertyCase& c, std::ostream* out) { *out << c.component << "." << c.property; }
+
+std::vector<PropertyCase> everyDrawnProperty() {
+  std::vector<PropertyCase> out;
   for (const std::string& name : engine::ComponentRegistry::names()) {
     const auto probe = engine::ComponentRegistry::create(name);
-    if (probe && probe->properties() && !probe->properties()->all().empty()) out.push_back(name);
+    if (probe && probe->properties())
+      for (const auto& p : probe->properties()->all()) out.push_back({name, p.name});
   }
   return out;
 }
 
-class DrawnProperties : public RetainedFrameTest, public testing::WithParamInterface<std::string> {
+class DrawnProperties : public RetainedFrameTest, public testing::WithParamInterface<PropertyCase> {
  protected:
   void SetUp() override {
     loadScene(sceneWith(kSubject));
+    const std::string& name = GetParam().component;
+    subject = firstOfClass(*world().findByPath("C/Panel/Subject"), name);
     for (const auto& root : world().roots())
-      if (!subject) subject = firstOfClass(*root, GetParam());
+      if (!subject) subject = firstOfClass(*root, name);
     if (!subject) {
-      auto added = engine::ComponentRegistry::create(GetParam());
+      auto added = engine::ComponentRegistry::create(name);
       world().findByPath("C/Panel/Subject")->addComponent(added);
       subject = added.get();
     }
@@ -275,19 +289,19 @@ class DrawnProperties : public RetainedFrameTest, public testing::WithParamInter
   engine::Component* subject = nullptr;
 };
 
-TEST_P(DrawnProperties, EachChangeIsMarkedAndShowsAsInAFullBuild) {
+TEST_P(DrawnProperties, AChangeIsMarkedAndShowsAsInAFullBuild) {
   const auto properties = subject->properties()->all();
-  for (const auto& property : properties) {
-    SCOPED_TRACE(property.name);
-    kept();
-    kept();
-    const auto version = world().drawVersion();
-    property.change(*subject);
-    EXPECT_GT(world().drawVersion(), version) << "the change was not marked";
-    const engine::DrawList after = kept();
-    EXPECT_EQ(engine::FirstDifference(after, full()), "");
-    EXPECT_TRUE(sameHits());
-  }
+  const auto property =
+      std::find_if(properties.begin(), properties.end(), [](const auto& p) { return p.name == GetParam().property; });
+  ASSERT_NE(property, properties.end());
+  kept();
+  kept();
+  const auto version = world().drawVersion();
+  property->change(*subject);
+  EXPECT_GT(world().drawVersion(), version) << "the change was not marked";
+  const engine::DrawList after = kept();
+  EXPECT_EQ(engine::FirstDifference(after, full()), "");
+  EXPECT_TRUE(sameHits());
 }
 
 TEST(DrawnPropertyLists, NameWhatFilesHoldAndLeaveOutRunTimeState) {
@@ -301,8 +315,10 @@ TEST(DrawnPropertyLists, NameWhatFilesHoldAndLeaveOutRunTimeState) {
             (std::vector<std::string>{"interactable", "transition", "targetGraphic", "colors", "pressed", "hovered"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryClass, DrawnProperties, testing::ValuesIn(classesWithDrawnProperties()),
-                         [](const testing::TestParamInfo<std::string>& named) { return named.param; });
+INSTANTIATE_TEST_SUITE_P(EveryClass, DrawnProperties, testing::ValuesIn(everyDrawnProperty()),
+                         [](const testing::TestParamInfo<PropertyCase>& named) {
+                           return named.param.component + "_" + named.param.property;
+                         });
 
 // The touch states of a button, reached the way the event system delivers them (without a
 // frame in between), show in the next kept frame exactly as in a full build.
