@@ -31,9 +31,6 @@ Affine2 Camera::worldToScreen(const Camera* camera, int screenWidth, int screenH
   return {ppu, 0, 0, -ppu, screenWidth * 0.5f - center.x * ppu, screenHeight * 0.5f + center.y * ppu};
 }
 
-void Camera::Reflect(FieldVisitor& f) {
-  f("orthographicSize", orthographicSize_);
-  f("backgroundColor", backgroundColor_);
-}
+void Camera::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/math/Affine2.h"
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/DrawnProperty.h"
 
 namespace engine {
 
@@ -11,10 +12,13 @@ namespace engine {
 // Screen-overlay canvases are drawn over it. Without a camera the view is centred at 0.
 class Camera : public Component {
  public:
-  float orthographicSize() const { return orthographicSize_; }
-  void setOrthographicSize(float value) { setDrawn(orthographicSize_, value); }
-  Color backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(Color value) { setDrawn(backgroundColor_, value); }
+  static constexpr Color defaultBackground() { return {0.09f, 0.11f, 0.2f, 1.0f}; }
+
+  ENGINE_DRAWN_PROPERTIES(Camera, Component)
+  ENGINE_DRAWN(float, orthographicSize, setOrthographicSize, 5.0f)
+  ENGINE_DRAWN(Color, backgroundColor, setBackgroundColor, defaultBackground())
+
+ public:
   int pixelWidth() const;
   int pixelHeight() const;
 
@@ -22,13 +26,8 @@ class Camera : public Component {
   static Camera* main();
   // World units -> screen pixels for a camera (or the default view when null).
   static Affine2 worldToScreen(const Camera* camera, int screenWidth, int screenHeight);
-  static constexpr Color defaultBackground() { return {0.09f, 0.11f, 0.2f, 1.0f}; }
 
   void Reflect(FieldVisitor& f) override;
-
- private:
-  float orthographicSize_ = 5.0f;
-  Color backgroundColor_ = defaultBackground();
 };
 
 }  // namespace engine

@@ -18,13 +18,6 @@ void SpriteRenderer::draw(const DrawContext& context) {
   context.add(shape);
 }
 
-void SpriteRenderer::Reflect(FieldVisitor& f) {
-  f("sprite", sprite_);
-  f("color", color_);
-  f("size", size_);
-  f("flipX", flipX_);
-  f("flipY", flipY_);
-  f("sortingOrder", sortingOrder_);
-}
+void SpriteRenderer::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 }  // namespace engine

@@ -48,13 +48,9 @@ void Transform::setPosition(Vector3 value) {
             c[2][0] * (c[0][1] * c[1][2] - c[1][1] * c[0][2])) /
            det;
   };
-  setDrawn(localPosition_, Vector3{solve(0), solve(1), solve(2)});
+  setLocalPosition(Vector3{solve(0), solve(1), solve(2)});
 }
 
-void Transform::Reflect(FieldVisitor& f) {
-  f("localPosition", localPosition_);
-  f("localEulerAngles", localEulerAngles_);
-  f("localScale", localScale_);
-}
+void Transform::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 }  // namespace engine

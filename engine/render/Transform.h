@@ -3,6 +3,7 @@
 #include "engine/math/Affine3.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/DrawnProperty.h"
 
 namespace engine {
 
@@ -11,20 +12,18 @@ class GameObject;
 // Position, rotation (Euler angles in degrees) and scale of an object relative to its parent.
 // Objects without one sit where their parent is. UI objects use RectTransform instead.
 class Transform : public Component {
- public:
-  Vector3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vector3 value) { setDrawn(localPosition_, value); }
-  Vector3 localEulerAngles() const { return localEulerAngles_; }
-  void setLocalEulerAngles(Vector3 value) { setDrawn(localEulerAngles_, value); }
-  Vector3 localScale() const { return localScale_; }
-  void setLocalScale(Vector3 value) { setDrawn(localScale_, value); }
+  ENGINE_DRAWN_PROPERTIES(Transform, Component)
+  ENGINE_DRAWN(Vector3, localPosition, setLocalPosition, Vector3{})
+  ENGINE_DRAWN(Vector3, localEulerAngles, setLocalEulerAngles, Vector3{})
+  ENGINE_DRAWN(Vector3, localScale, setLocalScale, Vector3::one())
 
+ public:
   // In the world (composed with every ancestor's transform).
   Vector3 position() const;
   void setPosition(Vector3 value);
-  void Translate(Vector3 delta) { setDrawn(localPosition_, localPosition_ + delta); }
+  void Translate(Vector3 delta) { setLocalPosition(localPosition_ + delta); }
   // Adds to the local Euler angles (degrees).
-  void Rotate(Vector3 eulerDelta) { setDrawn(localEulerAngles_, localEulerAngles_ + eulerDelta); }
+  void Rotate(Vector3 eulerDelta) { setLocalEulerAngles(localEulerAngles_ + eulerDelta); }
 
   // From this object's space to its parent's.
   virtual Affine3 localMatrix() const;
@@ -33,9 +32,6 @@ class Transform : public Component {
   void Reflect(FieldVisitor& f) override;
 
  protected:
-  Vector3 localPosition_;
-  Vector3 localEulerAngles_;
-  Vector3 localScale_ = Vector3::one();
   mutable TrsCache matrix_;
 };
 

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class DrawnProperties;
 class FieldVisitor;
 class World;
 
@@ -47,6 +48,9 @@ class Component : public Object, public RoutineHost, public std::enable_shared_f
 
   // Values set on the component in scene and prefab files (and copied by cloning).
   virtual void Reflect(FieldVisitor& fields);
+  // What the class draws, declared with ENGINE_DRAWN (engine/scene/DrawnProperty.h); none
+  // for classes that draw nothing.
+  virtual const DrawnProperties* properties() const { return nullptr; }
 
   // Receives an operation sent by name to this component's object (send-message).
   void setMessageHandler(std::string operation, std::function<void(std::string_view)> handler);

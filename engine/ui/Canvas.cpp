@@ -25,18 +25,9 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
-void Canvas::Reflect(FieldVisitor& f) {
-  f("renderMode", renderMode_);
-  f("sortingOrder", sortingOrder_);
-  f("overrideSorting", overrideSorting_);
-}
+void Canvas::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
-void CanvasGroup::Reflect(FieldVisitor& f) {
-  f("alpha", alpha_);
-  f("interactable", interactable_);
-  f("blocksRaycasts", blocksRaycasts_);
-  f("ignoreParentGroups", ignoreParentGroups_);
-}
+void CanvasGroup::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 bool GroupsAllowInteraction(const GameObject& object) {
   for (const GameObject* go = &object; go; go = go->parent()) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/DrawnProperty.h"
 
 namespace engine {
 
@@ -20,13 +21,12 @@ NLOHMANN_JSON_SERIALIZE_ENUM(RenderMode, {{RenderMode::ScreenSpaceOverlay, "Scre
 // It takes touches only together with a GraphicRaycaster on the same object.
 // Every render mode is drawn as a screen overlay.
 class Canvas : public Component {
+  ENGINE_DRAWN_PROPERTIES(Canvas, Component)
+  ENGINE_DRAWN(RenderMode, renderMode, setRenderMode, RenderMode::ScreenSpaceOverlay)
+  ENGINE_DRAWN(int, sortingOrder, setSortingOrder, 0)
+  ENGINE_DRAWN(bool, overrideSorting, setOverrideSorting, false)
+
  public:
-  RenderMode renderMode() const { return renderMode_; }
-  void setRenderMode(RenderMode value) { setDrawn(renderMode_, value); }
-  int sortingOrder() const { return sortingOrder_; }
-  void setSortingOrder(int value) { setDrawn(sortingOrder_, value); }
-  bool overrideSorting() const { return overrideSorting_; }
-  void setOverrideSorting(bool value) { setDrawn(overrideSorting_, value); }
   // Canvas units -> screen pixels, as of the last layout pass (set by the canvas scaler).
   float scaleFactor() const { return scaleFactor_; }
   void setScaleFactor(float value) { scaleFactor_ = value; }
@@ -38,9 +38,6 @@ class Canvas : public Component {
   void Reflect(FieldVisitor& f) override;
 
  private:
-  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
-  int sortingOrder_ = 0;
-  bool overrideSorting_ = false;
   float scaleFactor_ = 1.0f;
   Camera* worldCamera_ = nullptr;
 };
@@ -56,23 +53,14 @@ class GraphicRaycaster : public Component {
 // blocksRaycasts false lets touches pass through the graphics below. Groups nest (alpha
 // multiplies, the flags combine with "and") unless ignoreParentGroups.
 class CanvasGroup : public Component {
+  ENGINE_DRAWN_PROPERTIES(CanvasGroup, Component)
+  ENGINE_DRAWN(float, alpha, setAlpha, 1.0f)
+  ENGINE_DRAWN(bool, interactable, setInteractable, true)
+  ENGINE_DRAWN(bool, blocksRaycasts, setBlocksRaycasts, true)
+  ENGINE_DRAWN(bool, ignoreParentGroups, setIgnoreParentGroups, false)
+
  public:
-  float alpha() const { return alpha_; }
-  void setAlpha(float value) { setDrawn(alpha_, value); }
-  bool interactable() const { return interactable_; }
-  void setInteractable(bool value) { setDrawn(interactable_, value); }
-  bool blocksRaycasts() const { return blocksRaycasts_; }
-  void setBlocksRaycasts(bool value) { setDrawn(blocksRaycasts_, value); }
-  bool ignoreParentGroups() const { return ignoreParentGroups_; }
-  void setIgnoreParentGroups(bool value) { setDrawn(ignoreParentGroups_, value); }
-
   void Reflect(FieldVisitor& f) override;
-
- private:
-  float alpha_ = 1.0f;
-  bool interactable_ = true;
-  bool blocksRaycasts_ = true;
-  bool ignoreParentGroups_ = false;
 };
 
 // Whether the groups around an object (its own included) allow interaction.

@@ -48,14 +48,6 @@ float CanvasScaler::computeScale(int screenWidth, int screenHeight, float dpi) c
   return std::exp2(std::log2(byWidth) * (1 - t) + std::log2(byHeight) * t);
 }
 
-void CanvasScaler::Reflect(FieldVisitor& f) {
-  f("uiScaleMode", uiScaleMode_);
-  f("scaleFactor", scaleFactor_);
-  f("referencePixelsPerUnit", referencePixelsPerUnit_);
-  f("referenceResolution", referenceResolution_);
-  f("screenMatchMode", screenMatchMode_);
-  f("matchWidthOrHeight", matchWidthOrHeight_);
-  f("matchByShape", matchByShape_);
-}
+void CanvasScaler::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 }  // namespace engine

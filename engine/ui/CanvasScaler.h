@@ -4,6 +4,7 @@
 
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/DrawnProperty.h"
 
 namespace engine {
 
@@ -20,34 +21,20 @@ class CanvasScaler : public Component {
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
-  ScaleMode uiScaleMode() const { return uiScaleMode_; }
-  void setUiScaleMode(ScaleMode value) { setDrawn(uiScaleMode_, value); }
-  float scaleFactor() const { return scaleFactor_; }
-  void setScaleFactor(float value) { setDrawn(scaleFactor_, value); }
-  float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
-  void setReferencePixelsPerUnit(float value) { setDrawn(referencePixelsPerUnit_, value); }
-  Vector2 referenceResolution() const { return referenceResolution_; }
-  void setReferenceResolution(Vector2 value) { setDrawn(referenceResolution_, value); }
-  ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
-  void setScreenMatchMode(ScreenMatchMode value) { setDrawn(screenMatchMode_, value); }
-  float matchWidthOrHeight() const { return matchWidthOrHeight_; }
-  void setMatchWidthOrHeight(float value) { setDrawn(matchWidthOrHeight_, value); }
-  bool matchByShape() const { return matchByShape_; }
-  void setMatchByShape(bool value) { setDrawn(matchByShape_, value); }
+  ENGINE_DRAWN_PROPERTIES(CanvasScaler, Component)
+  ENGINE_DRAWN(ScaleMode, uiScaleMode, setUiScaleMode, ScaleMode::ConstantPixelSize)
+  ENGINE_DRAWN(float, scaleFactor, setScaleFactor, 1.0f)
+  ENGINE_DRAWN(float, referencePixelsPerUnit, setReferencePixelsPerUnit, 100.0f)
+  ENGINE_DRAWN(Vector2, referenceResolution, setReferenceResolution, Vector2{540.0f, 960.0f})
+  ENGINE_DRAWN(ScreenMatchMode, screenMatchMode, setScreenMatchMode, ScreenMatchMode::MatchWidthOrHeight)
+  ENGINE_DRAWN(float, matchWidthOrHeight, setMatchWidthOrHeight, 0.0f)
+  ENGINE_DRAWN(bool, matchByShape, setMatchByShape, false)
 
+ public:
   // Screen pixels per canvas unit for a screen of this size.
   float computeScale(int screenWidth, int screenHeight, float dpi) const;
 
   void Reflect(FieldVisitor& f) override;
-
- private:
-  ScaleMode uiScaleMode_ = ScaleMode::ConstantPixelSize;
-  float scaleFactor_ = 1.0f;
-  float referencePixelsPerUnit_ = 100.0f;
-  Vector2 referenceResolution_{540.0f, 960.0f};
-  ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
-  float matchWidthOrHeight_ = 0.0f;
-  bool matchByShape_ = false;
 };
 
 const char* ToString(CanvasScaler::ScaleMode mode);

@@ -95,6 +95,19 @@ bool underCanvas(const GameObject& object) {
 
 }  // namespace
 
+std::string FirstDifference(const DrawList& kept, const DrawList& full) {
+  if (kept.width != full.width || kept.height != full.height) return "the screen size";
+  if (!(kept.background == full.background)) return "the background";
+  const auto& a = kept.commands;
+  const auto& b = full.commands;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (i < a.size() && i < b.size() && a[i] == b[i]) continue;
+    return "command " + std::to_string(i) + ": kept " + (i < a.size() ? describe(a[i]) : "nothing") + ", full " +
+           (i < b.size() ? describe(b[i]) : "nothing");
+  }
+  return {};
+}
+
 FrameBuilder::FrameBuilder() : checked_(FrameChecksRequested()) {}
 FrameBuilder::~FrameBuilder() = default;
 
@@ -464,20 +477,7 @@ void FrameBuilder::checkAgainstFullBuild(World& world, const DrawList& frame) {
     checker_->setRetained(false);
   }
   checker_->build(world, size_, checkFrame_);
-  std::string difference;
-  const auto& kept = frame.commands;
-  const auto& full = checkFrame_.commands;
-  if (frame.width != checkFrame_.width || frame.height != checkFrame_.height) {
-    difference = "the screen size";
-  } else if (!(frame.background == checkFrame_.background)) {
-    difference = "the background";
-  } else {
-    for (std::size_t i = 0; i < std::max(kept.size(), full.size()) && difference.empty(); ++i) {
-      if (i < kept.size() && i < full.size() && kept[i] == full[i]) continue;
-      difference = "command " + std::to_string(i) + ": kept " + (i < kept.size() ? describe(kept[i]) : "nothing") +
-                   ", full " + (i < full.size() ? describe(full[i]) : "nothing");
-    }
-  }
+  std::string difference = FirstDifference(frame, checkFrame_);
   if (difference.empty()) {
     const auto& fullHits = checker_->hits();
     bool same = fullHits.size() == hits_.size();

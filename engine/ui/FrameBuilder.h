@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct HitTarget {
 // sprite library lays everything out again; when nothing at all changed the last frame stands.
 // With VELQUIZ_CHECK_FRAMES=1 in the environment every build is compared with a full one, and
 // a difference aborts naming the first command that differs (the test suite runs so).
+// Where a kept frame first differs from a full build ("command 5: kept shape at ..., full
+// ..."), or empty when the two are the same.
+std::string FirstDifference(const DrawList& kept, const DrawList& full);
+
 class FrameBuilder {
  public:
   FrameBuilder();

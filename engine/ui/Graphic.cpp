@@ -14,9 +14,6 @@ Color Graphic::drawColor(float groupAlpha) const {
 
 Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>().get(); }
 
-void Graphic::Reflect(FieldVisitor& f) {
-  f("color", color_);
-  f("raycastTarget", raycastTarget_);
-}
+void Graphic::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 }  // namespace engine

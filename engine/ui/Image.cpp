@@ -22,6 +22,30 @@ const char* ToString(Image::Type type) {
   return "Simple";
 }
 
+void reflectValue(FieldVisitor& f, const char* name, std::optional<ShapeStyle>& shape, Component& owner) {
+  nlohmann::json data = shape ? nlohmann::json(*shape) : nlohmann::json();
+  f(name, data);
+  if (!f.reading() || data.is_null()) return;
+  try {
+    shape = data.get<ShapeStyle>();
+  } catch (const std::exception& e) {
+    Log::warning("Image on '" + owner.gameObject().path() + "': shape could not be read: " + e.what());
+  }
+}
+
+std::optional<ShapeStyle> otherValue(const std::optional<ShapeStyle>& shape, const Component&) {
+  if (shape) return std::nullopt;
+  ShapeStyle ellipse;
+  ellipse.kind = ShapeKind::Ellipse;
+  return ellipse;
+}
+
+void Image::setSprite(std::string value) {
+  if (value == sprite_) return;
+  spriteStyle_ = nullptr;
+  setDrawn(sprite_, std::move(value));
+}
+
 void Image::setFillAmount(float value) { setDrawn(fillAmount_, std::clamp(value, 0.0f, 1.0f)); }
 
 void Image::draw(const DrawContext& context) {
@@ -52,24 +76,10 @@ void Image::draw(const DrawContext& context) {
 
 void Image::Reflect(FieldVisitor& f) {
   Graphic::Reflect(f);
-  f("sprite", sprite_);
-  if (f.reading()) spriteStyle_ = nullptr;
-  f("type", type_);
-  f("fillMethod", fillMethod_);
-  f("fillOrigin", fillOrigin_);
-  f("fillAmount", fillAmount_);
-  f("fillClockwise", fillClockwise_);
-  f("preserveAspect", preserveAspect_);
-  nlohmann::json shape = shape_ ? nlohmann::json(*shape_) : nlohmann::json();
-  f("shape", shape);
-  if (f.reading() && !shape.is_null()) {
-    try {
-      shape_ = shape.get<ShapeStyle>();
-    } catch (const std::exception& e) {
-      Log::warning("Image on '" + gameObject().path() + "': shape could not be read: " + e.what());
-    }
-  }
-  if (f.reading()) fillAmount_ = std::clamp(fillAmount_, 0.0f, 1.0f);
+  drawnProperties().reflect(*this, f);
+  if (!f.reading()) return;
+  spriteStyle_ = nullptr;
+  fillAmount_ = std::clamp(fillAmount_, 0.0f, 1.0f);
 }
 
 }  // namespace engine

@@ -27,15 +27,9 @@ void from_json(const nlohmann::json& j, RectOffset& o) {
   o = {j.value("left", 0.0f), j.value("right", 0.0f), j.value("top", 0.0f), j.value("bottom", 0.0f)};
 }
 
-void LayoutElement::Reflect(FieldVisitor& f) {
-  f("ignoreLayout", ignoreLayout_);
-  f("minWidth", minWidth_);
-  f("minHeight", minHeight_);
-  f("preferredWidth", preferredWidth_);
-  f("preferredHeight", preferredHeight_);
-  f("flexibleWidth", flexibleWidth_);
-  f("flexibleHeight", flexibleHeight_);
-}
+RectOffset otherValue(const RectOffset& o, const Component&) { return {o.left + 7, o.right, o.top, o.bottom}; }
+
+void LayoutElement::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 namespace {
 
@@ -74,13 +68,14 @@ void HorizontalOrVerticalLayoutGroup::arrange(const Rect& rect) {
   if (children.empty()) return;
   if (reverseArrangement_) std::reverse(children.begin(), children.end());
 
-  const float inner[2] = {rect.width - padding_.left - padding_.right, rect.height - padding_.top - padding_.bottom};
+  const float inner[2] = {rect.width - padding().left - padding().right,
+                          rect.height - padding().top - padding().bottom};
   const int main = vertical_ ? 1 : 0;
   const int cross = 1 - main;
   const bool control[2] = {childControlWidth_, childControlHeight_};
   const bool expand[2] = {childForceExpandWidth_, childForceExpandHeight_};
   // Alignment fractions: 0 left/top, 0.5 centre, 1 right/bottom.
-  const int anchor = static_cast<int>(childAlignment_);
+  const int anchor = static_cast<int>(childAlignment());
   const float align[2] = {(anchor % 3) * 0.5f, (anchor / 3) * 0.5f};
 
   const std::size_t n = children.size();
@@ -121,8 +116,8 @@ void HorizontalOrVerticalLayoutGroup::arrange(const Rect& rect) {
     position += slot[i] + spacing_;
 
     // From the group's top-left corner: x grows right, y grows down.
-    const float left = padding_.left + start[0];
-    const float top = padding_.top + start[1];
+    const float left = padding().left + start[0];
+    const float top = padding().top + start[1];
     RectTransform* rt = c.rect;
     rt->setAnchorMin({0, 1});
     rt->setAnchorMax({0, 1});
@@ -132,19 +127,11 @@ void HorizontalOrVerticalLayoutGroup::arrange(const Rect& rect) {
   }
 }
 
-void LayoutGroup::Reflect(FieldVisitor& f) {
-  f("padding", padding_);
-  f("childAlignment", childAlignment_);
-}
+void LayoutGroup::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 void HorizontalOrVerticalLayoutGroup::Reflect(FieldVisitor& f) {
   LayoutGroup::Reflect(f);
-  f("spacing", spacing_);
-  f("childControlWidth", childControlWidth_);
-  f("childControlHeight", childControlHeight_);
-  f("childForceExpandWidth", childForceExpandWidth_);
-  f("childForceExpandHeight", childForceExpandHeight_);
-  f("reverseArrangement", reverseArrangement_);
+  drawnProperties().reflect(*this, f);
 }
 
 }  // namespace engine

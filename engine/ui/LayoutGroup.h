@@ -4,6 +4,7 @@
 
 #include "engine/math/Rect.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/DrawnProperty.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -17,45 +18,34 @@ struct RectOffset {
 // {"left":..,"right":..,"top":..,"bottom":..} or [left, right, top, bottom].
 void to_json(nlohmann::json& j, const RectOffset& o);
 void from_json(const nlohmann::json& j, RectOffset& o);
+RectOffset otherValue(const RectOffset& o, const Component&);
 
 // Size wishes of one child of a layout group. Values below 0 mean "not set".
 class LayoutElement : public Component {
+  ENGINE_DRAWN_PROPERTIES(LayoutElement, Component)
+  ENGINE_DRAWN(bool, ignoreLayout, setIgnoreLayout, false)
+  ENGINE_DRAWN(float, minWidth, setMinWidth, -1)
+  ENGINE_DRAWN(float, minHeight, setMinHeight, -1)
+  ENGINE_DRAWN(float, preferredWidth, setPreferredWidth, -1)
+  ENGINE_DRAWN(float, preferredHeight, setPreferredHeight, -1)
+  ENGINE_DRAWN(float, flexibleWidth, setFlexibleWidth, -1)
+  ENGINE_DRAWN(float, flexibleHeight, setFlexibleHeight, -1)
+
  public:
-  bool ignoreLayout() const { return ignoreLayout_; }
-  void setIgnoreLayout(bool value) { setDrawn(ignoreLayout_, value); }
-  float minWidth() const { return minWidth_; }
-  float minHeight() const { return minHeight_; }
-  float preferredWidth() const { return preferredWidth_; }
-  void setPreferredWidth(float value) { setDrawn(preferredWidth_, value); }
-  float preferredHeight() const { return preferredHeight_; }
-  void setPreferredHeight(float value) { setDrawn(preferredHeight_, value); }
-  float flexibleWidth() const { return flexibleWidth_; }
-  float flexibleHeight() const { return flexibleHeight_; }
-
   void Reflect(FieldVisitor& f) override;
-
- private:
-  bool ignoreLayout_ = false;
-  float minWidth_ = -1, minHeight_ = -1, preferredWidth_ = -1, preferredHeight_ = -1;
-  float flexibleWidth_ = -1, flexibleHeight_ = -1;
 };
 
 // Base of the layout containers: arranges the children of its object inside `rect` (the
 // object's rectangle in its own units). The layout pass calls it for every enabled group,
 // before the children are placed.
 class LayoutGroup : public Component {
- public:
-  const RectOffset& padding() const { return padding_; }
-  void setPadding(const RectOffset& value) { setDrawn(padding_, value); }
-  TextAnchor childAlignment() const { return childAlignment_; }
-  void setChildAlignment(TextAnchor value) { setDrawn(childAlignment_, value); }
+  ENGINE_DRAWN_PROPERTIES(LayoutGroup, Component)
+  ENGINE_DRAWN(RectOffset, padding, setPadding, RectOffset{})
+  ENGINE_DRAWN(TextAnchor, childAlignment, setChildAlignment, TextAnchor::UpperLeft)
 
+ public:
   virtual void arrange(const Rect& rect) = 0;
   void Reflect(FieldVisitor& f) override;
-
- protected:
-  RectOffset padding_;
-  TextAnchor childAlignment_ = TextAnchor::UpperLeft;
 };
 
 // Places the active children (those with a RectTransform and not ignoring layout) in a row
@@ -66,20 +56,15 @@ class LayoutGroup : public Component {
 // before each frame is drawn; disabled, it leaves the children where they are.
 // Children are anchored at the group's top-left corner.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
- public:
-  float spacing() const { return spacing_; }
-  void setSpacing(float value) { setDrawn(spacing_, value); }
-  bool childControlWidth() const { return childControlWidth_; }
-  void setChildControlWidth(bool value) { setDrawn(childControlWidth_, value); }
-  bool childControlHeight() const { return childControlHeight_; }
-  void setChildControlHeight(bool value) { setDrawn(childControlHeight_, value); }
-  bool childForceExpandWidth() const { return childForceExpandWidth_; }
-  void setChildForceExpandWidth(bool value) { setDrawn(childForceExpandWidth_, value); }
-  bool childForceExpandHeight() const { return childForceExpandHeight_; }
-  void setChildForceExpandHeight(bool value) { setDrawn(childForceExpandHeight_, value); }
-  bool reverseArrangement() const { return reverseArrangement_; }
-  void setReverseArrangement(bool value) { setDrawn(reverseArrangement_, value); }
+  ENGINE_DRAWN_PROPERTIES(HorizontalOrVerticalLayoutGroup, LayoutGroup)
+  ENGINE_DRAWN(float, spacing, setSpacing, 0)
+  ENGINE_DRAWN(bool, childControlWidth, setChildControlWidth, false)
+  ENGINE_DRAWN(bool, childControlHeight, setChildControlHeight, false)
+  ENGINE_DRAWN(bool, childForceExpandWidth, setChildForceExpandWidth, false)
+  ENGINE_DRAWN(bool, childForceExpandHeight, setChildForceExpandHeight, false)
+  ENGINE_DRAWN(bool, reverseArrangement, setReverseArrangement, false)
 
+ public:
   void arrange(const Rect& rect) override;
 
   void Reflect(FieldVisitor& f) override;
@@ -89,12 +74,6 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
  private:
   bool vertical_;
-  float spacing_ = 0;
-  bool childControlWidth_ = false;
-  bool childControlHeight_ = false;
-  bool childForceExpandWidth_ = false;
-  bool childForceExpandHeight_ = false;
-  bool reverseArrangement_ = false;
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {

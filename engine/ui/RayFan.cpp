@@ -32,8 +32,7 @@ void RayFan::draw(const DrawContext& context) {
 
 void RayFan::Reflect(FieldVisitor& f) {
   Image::Reflect(f);
-  f("rays", rays_);
-  f("raySize", raySize_);
+  drawnProperties().reflect(*this, f);
   if (f.reading() && rays_ < 0) rays_ = 0;
 }
 

@@ -14,17 +14,18 @@ namespace engine {
 // object lays out nothing but the object itself (a glow turning behind a title).
 class RayFan final : public Image {
  public:
-  int rays() const { return rays_; }
+  // None below 0.
   void setRays(int value) { setDrawn(rays_, value < 0 ? 0 : value); }
-  Vector2 raySize() const { return raySize_; }
-  void setRaySize(Vector2 value) { setDrawn(raySize_, value); }
 
+  ENGINE_DRAWN_PROPERTIES(RayFan, Image)
+  ENGINE_DRAWN_OWN_SETTER(int, rays, setRays, 12)
+  ENGINE_DRAWN(Vector2, raySize, setRaySize, Vector2{44, 250})
+
+ public:
   void draw(const DrawContext& context) override;
   void Reflect(FieldVisitor& f) override;
 
  private:
-  int rays_ = 12;
-  Vector2 raySize_{44, 250};
   std::vector<Affine2> turns_;  // each ray's turn, made once per count
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <string_view>
+
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -16,21 +18,21 @@ RectTransform* RectTransformOf(const GameObject& object) {
 
 void RectTransform::setOffsetMin(Vector2 value) {
   const Vector2 max = offsetMax();
-  setDrawn(sizeDelta_, max - value);
-  setDrawn(anchoredPosition_, value + sizeDelta_.scaled(pivot_));
+  setSizeDelta(max - value);
+  setAnchoredPosition(value + sizeDelta_.scaled(pivot_));
 }
 
 void RectTransform::setOffsetMax(Vector2 value) {
   const Vector2 min = offsetMin();
-  setDrawn(sizeDelta_, value - min);
-  setDrawn(anchoredPosition_, min + sizeDelta_.scaled(pivot_));
+  setSizeDelta(value - min);
+  setAnchoredPosition(min + sizeDelta_.scaled(pivot_));
 }
 
 void RectTransform::stretchToParent() {
-  setDrawn(anchorMin_, Vector2{0, 0});
-  setDrawn(anchorMax_, Vector2{1, 1});
-  setDrawn(sizeDelta_, Vector2{0, 0});
-  setDrawn(anchoredPosition_, Vector2{0, 0});
+  setAnchorMin(Vector2{0, 0});
+  setAnchorMax(Vector2{1, 1});
+  setSizeDelta(Vector2{0, 0});
+  setAnchoredPosition(Vector2{0, 0});
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -42,7 +44,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   } else {
     delta.y = size - span;
   }
-  setDrawn(sizeDelta_, delta);
+  setSizeDelta(delta);
 }
 
 Rect RectTransform::rectIn(const Rect& parent) const {
@@ -55,7 +57,7 @@ Affine2 RectTransform::localToParent(const Rect& parent) const {
   const Vector2 minPoint{parent.x + anchorMin_.x * parent.width, parent.y + anchorMin_.y * parent.height};
   const Vector2 maxPoint{parent.x + anchorMax_.x * parent.width, parent.y + anchorMax_.y * parent.height};
   const Vector2 reference = minPoint + (maxPoint - minPoint).scaled(pivot_);
-  const Affine3& turn = turn_.get({}, localEulerAngles_, localScale_);
+  const Affine3& turn = turn_.get({}, localEulerAngles(), localScale());
   Affine2 linear = turn.toAffine2();
   linear.tx = reference.x + anchoredPosition_.x;
   linear.ty = reference.y + anchoredPosition_.y;
@@ -63,17 +65,14 @@ Affine2 RectTransform::localToParent(const Rect& parent) const {
 }
 
 Affine3 RectTransform::localMatrix() const {
-  return matrix_.get({anchoredPosition_.x, anchoredPosition_.y, localPosition_.z}, localEulerAngles_, localScale_);
+  return matrix_.get({anchoredPosition_.x, anchoredPosition_.y, localPosition().z}, localEulerAngles(), localScale());
 }
 
 void RectTransform::Reflect(FieldVisitor& f) {
-  f("anchorMin", anchorMin_);
-  f("anchorMax", anchorMax_);
-  f("pivot", pivot_);
-  f("anchoredPosition", anchoredPosition_);
-  f("sizeDelta", sizeDelta_);
-  f("localEulerAngles", localEulerAngles_);
-  f("localScale", localScale_);
+  drawnProperties().reflect(*this, f);
+  // The turn and scale of the plain transform; a UI object's position is anchoredPosition.
+  for (const auto& p : Transform::drawnProperties().own())
+    if (std::string_view(p.name) != "localPosition") p.reflect(*this, f, p.name);
 }
 
 }  // namespace engine

@@ -15,16 +15,14 @@ class RectTransform : public Transform {
  public:
   enum class Axis { Horizontal, Vertical };
 
-  Vector2 anchorMin() const { return anchorMin_; }
-  void setAnchorMin(Vector2 value) { setDrawn(anchorMin_, value); }
-  Vector2 anchorMax() const { return anchorMax_; }
-  void setAnchorMax(Vector2 value) { setDrawn(anchorMax_, value); }
-  Vector2 pivot() const { return pivot_; }
-  void setPivot(Vector2 value) { setDrawn(pivot_, value); }
-  Vector2 anchoredPosition() const { return anchoredPosition_; }
-  void setAnchoredPosition(Vector2 value) { setDrawn(anchoredPosition_, value); }
-  Vector2 sizeDelta() const { return sizeDelta_; }
-  void setSizeDelta(Vector2 value) { setDrawn(sizeDelta_, value); }
+  ENGINE_DRAWN_PROPERTIES(RectTransform, Transform)
+  ENGINE_DRAWN(Vector2, anchorMin, setAnchorMin, Vector2{0.5f, 0.5f})
+  ENGINE_DRAWN(Vector2, anchorMax, setAnchorMax, Vector2{0.5f, 0.5f})
+  ENGINE_DRAWN(Vector2, pivot, setPivot, Vector2{0.5f, 0.5f})
+  ENGINE_DRAWN(Vector2, anchoredPosition, setAnchoredPosition, Vector2{})
+  ENGINE_DRAWN(Vector2, sizeDelta, setSizeDelta, Vector2{100.0f, 100.0f})
+
+ public:
   // Corners relative to the anchors (the margins of a stretched rectangle).
   Vector2 offsetMin() const { return anchoredPosition_ - sizeDelta_.scaled(pivot_); }
   Vector2 offsetMax() const { return anchoredPosition_ + sizeDelta_.scaled(Vector2::one() - pivot_); }
@@ -52,11 +50,6 @@ class RectTransform : public Transform {
 
  private:
   mutable TrsCache turn_;
-  Vector2 anchorMin_{0.5f, 0.5f};
-  Vector2 anchorMax_{0.5f, 0.5f};
-  Vector2 pivot_{0.5f, 0.5f};
-  Vector2 anchoredPosition_;
-  Vector2 sizeDelta_{100.0f, 100.0f};
   Rect rect_;
   Affine2 toScreen_;
 };

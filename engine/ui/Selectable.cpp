@@ -24,6 +24,12 @@ void from_json(const nlohmann::json& j, ColorBlock& c) {
   c = out;
 }
 
+ColorBlock otherValue(const ColorBlock& c, const Component& owner) {
+  ColorBlock out = c;
+  out.normalColor = otherValue(c.normalColor, owner);
+  return out;
+}
+
 const char* ToString(Selectable::Transition transition) {
   return transition == Selectable::Transition::None ? "None" : "ColorTint";
 }
@@ -53,22 +59,17 @@ void Selectable::applyTransition() {
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {
-  if (IsInteractable()) setDrawn(pressed_, true);
+  if (IsInteractable()) setPressed(true);
 }
-void Selectable::OnPointerUp(const PointerEventData&) { setDrawn(pressed_, false); }
-void Selectable::OnPointerEnter(const PointerEventData&) { setDrawn(hovered_, true); }
-void Selectable::OnPointerExit(const PointerEventData&) { setDrawn(hovered_, false); }
+void Selectable::OnPointerUp(const PointerEventData&) { setPressed(false); }
+void Selectable::OnPointerEnter(const PointerEventData&) { setHovered(true); }
+void Selectable::OnPointerExit(const PointerEventData&) { setHovered(false); }
 
 void Selectable::OnDisable() {
-  setDrawn(pressed_, false);
-  setDrawn(hovered_, false);
+  setPressed(false);
+  setHovered(false);
 }
 
-void Selectable::Reflect(FieldVisitor& f) {
-  f("interactable", interactable_);
-  f("transition", transition_);
-  f("targetGraphic", targetGraphic_);
-  f("colors", colors_);
-}
+void Selectable::Reflect(FieldVisitor& f) { drawnProperties().reflect(*this, f); }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/DrawnProperty.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
@@ -21,6 +22,7 @@ struct ColorBlock {
 };
 void to_json(nlohmann::json& j, const ColorBlock& c);
 void from_json(const nlohmann::json& j, ColorBlock& c);
+ColorBlock otherValue(const ColorBlock& c, const Component&);
 
 // Base of the widgets that take touches. Not interactable (its own flag, or an enclosing
 // group's) it ignores touches but still swallows them.
@@ -28,18 +30,22 @@ class Selectable : public Component, public PointerHandler {
  public:
   enum class Transition { None, ColorTint };
 
-  bool interactable() const { return interactable_; }
-  void setInteractable(bool value) { setDrawn(interactable_, value); }
-  // The own flag and every enclosing group's.
-  bool IsInteractable() const;
-  Transition transition() const { return transition_; }
-  void setTransition(Transition value) { setDrawn(transition_, value); }
   // The graphic the transition tints; when unset, the graphic on the same object.
   Graphic* targetGraphic() const;
   void setTargetGraphic(Ref<Graphic> value) { setDrawn(targetGraphic_, std::move(value)); }
-  const ColorBlock& colors() const { return colors_; }
-  void setColors(const ColorBlock& value) { setDrawn(colors_, value); }
 
+  ENGINE_DRAWN_PROPERTIES(Selectable, Component)
+  ENGINE_DRAWN(bool, interactable, setInteractable, true)
+  ENGINE_DRAWN(Transition, transition, setTransition, Transition::ColorTint)
+  ENGINE_DRAWN_FIELD(Ref<Graphic>, targetGraphic, setTargetGraphic, Ref<Graphic>{})
+  ENGINE_DRAWN(ColorBlock, colors, setColors, ColorBlock{})
+  // The touch's state, shown by the transition.
+  ENGINE_DRAWN_STATE(bool, pressed, setPressed, false)
+  ENGINE_DRAWN_STATE(bool, hovered, setHovered, false)
+
+ public:
+  // The own flag and every enclosing group's.
+  bool IsInteractable() const;
   bool isPressed() const { return pressed_; }
   bool isHovered() const { return hovered_; }
 
@@ -55,14 +61,6 @@ class Selectable : public Component, public PointerHandler {
 
  protected:
   void OnDisable() override;
-
- private:
-  bool interactable_ = true;
-  Transition transition_ = Transition::ColorTint;
-  Ref<Graphic> targetGraphic_;
-  ColorBlock colors_;
-  bool pressed_ = false;
-  bool hovered_ = false;
 };
 
 const char* ToString(Selectable::Transition transition);

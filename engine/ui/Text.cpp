@@ -31,10 +31,7 @@ void Text::describe(TextCommand& command) const {
 
 void Text::Reflect(FieldVisitor& f) {
   TextGraphic::Reflect(f);
-  f("alignment", alignment_);
-  f("horizontalOverflow", horizontalOverflow_);
-  f("verticalOverflow", verticalOverflow_);
-  f("supportRichText", supportRichText_);
+  drawnProperties().reflect(*this, f);
 }
 
 }  // namespace engine

@@ -44,25 +44,17 @@ class Text : public TextGraphic {
  public:
   Text() : TextGraphic(14.0f) {}
 
-  TextAnchor alignment() const { return alignment_; }
-  void setAlignment(TextAnchor value) { setDrawn(alignment_, value); }
-  HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
-  void setHorizontalOverflow(HorizontalWrapMode value) { setDrawn(horizontalOverflow_, value); }
-  VerticalWrapMode verticalOverflow() const { return verticalOverflow_; }
-  void setVerticalOverflow(VerticalWrapMode value) { setDrawn(verticalOverflow_, value); }
-  bool supportRichText() const { return supportRichText_; }
-  void setSupportRichText(bool value) { setDrawn(supportRichText_, value); }
+  ENGINE_DRAWN_PROPERTIES(Text, TextGraphic)
+  ENGINE_DRAWN(TextAnchor, alignment, setAlignment, TextAnchor::UpperLeft)
+  ENGINE_DRAWN(HorizontalWrapMode, horizontalOverflow, setHorizontalOverflow, HorizontalWrapMode::Wrap)
+  ENGINE_DRAWN(VerticalWrapMode, verticalOverflow, setVerticalOverflow, VerticalWrapMode::Truncate)
+  ENGINE_DRAWN(bool, supportRichText, setSupportRichText, true)
 
+ public:
   void Reflect(FieldVisitor& f) override;
 
  protected:
   void describe(TextCommand& command) const override;
-
- private:
-  TextAnchor alignment_ = TextAnchor::UpperLeft;
-  HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
-  VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
-  bool supportRichText_ = true;
 };
 
 // Splits an anchor into its two alignments.

@@ -25,13 +25,7 @@ void TextGraphic::draw(const DrawContext& context) {
 
 void TextGraphic::Reflect(FieldVisitor& f) {
   Graphic::Reflect(f);
-  f("text", text_);
-  f("fontSize", fontSize_);
-  f("fontStyle", fontStyle_);
-  f("lineSpacing", lineSpacing_);
-  f("resizeTextForBestFit", resizeTextForBestFit_);
-  f("resizeTextMinSize", resizeTextMinSize_);
-  f("balanceLines", balanceLines_);
+  drawnProperties().reflect(*this, f);
 }
 
 TextGraphic* FindText(const GameObject& object) {

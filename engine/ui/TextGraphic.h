@@ -12,24 +12,21 @@ namespace engine {
 // localizers, scripts) works with this base.
 class TextGraphic : public Graphic {
  public:
-  const std::string& text() const { return text_; }
   virtual void setText(std::string value) { setDrawn(text_, std::move(value)); }
-  float fontSize() const { return fontSize_; }
-  void setFontSize(float value) { setDrawn(fontSize_, value); }
-  FontStyle fontStyle() const { return fontStyle_; }
-  void setFontStyle(FontStyle value) { setDrawn(fontStyle_, value); }
-  float lineSpacing() const { return lineSpacing_; }
-  void setLineSpacing(float value) { setDrawn(lineSpacing_, value); }
+
+  ENGINE_DRAWN_PROPERTIES(TextGraphic, Graphic)
+  ENGINE_DRAWN_OWN_SETTER(std::string, text, setText, "")
+  ENGINE_DRAWN(float, fontSize, setFontSize, 14.0f)
+  ENGINE_DRAWN(FontStyle, fontStyle, setFontStyle, FontStyle::Normal)
+  ENGINE_DRAWN(float, lineSpacing, setLineSpacing, 1.0f)
   // Best fit: a text too big for its rectangle is drawn smaller, down to resizeTextMinSize,
   // and what still does not fit ends with an ellipsis.
-  bool resizeTextForBestFit() const { return resizeTextForBestFit_; }
-  void setResizeTextForBestFit(bool value) { setDrawn(resizeTextForBestFit_, value); }
-  float resizeTextMinSize() const { return resizeTextMinSize_; }
-  void setResizeTextMinSize(float value) { setDrawn(resizeTextMinSize_, value); }
+  ENGINE_DRAWN(bool, resizeTextForBestFit, setResizeTextForBestFit, false)
+  ENGINE_DRAWN(float, resizeTextMinSize, setResizeTextMinSize, 10.0f)
   // Wrapped lines of about equal length, so that no word is left alone on the last line.
-  bool balanceLines() const { return balanceLines_; }
-  void setBalanceLines(bool value) { setDrawn(balanceLines_, value); }
+  ENGINE_DRAWN(bool, balanceLines, setBalanceLines, false)
 
+ public:
   void draw(const DrawContext& context) override;
   void Reflect(FieldVisitor& f) override;
 
@@ -37,14 +34,6 @@ class TextGraphic : public Graphic {
   explicit TextGraphic(float defaultFontSize) : fontSize_(defaultFontSize) {}
   // The layout rules of the kind.
   virtual void describe(TextCommand& command) const = 0;
-
-  std::string text_;
-  float fontSize_;
-  FontStyle fontStyle_ = FontStyle::Normal;
-  float lineSpacing_ = 1.0f;
-  bool resizeTextForBestFit_ = false;
-  float resizeTextMinSize_ = 10.0f;
-  bool balanceLines_ = false;
 };
 
 // The first text widget on an object, else in its children (a button's label).

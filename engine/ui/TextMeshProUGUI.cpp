@@ -24,9 +24,7 @@ void TextMeshProUGUI::describe(TextCommand& command) const {
 
 void TextMeshProUGUI::Reflect(FieldVisitor& f) {
   TextGraphic::Reflect(f);
-  f("alignment", alignment_);
-  f("enableWordWrapping", enableWordWrapping_);
-  f("richText", richText_);
+  drawnProperties().reflect(*this, f);
 }
 
 }  // namespace engine

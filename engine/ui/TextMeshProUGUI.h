@@ -25,22 +25,16 @@ class TextMeshProUGUI : public TextGraphic {
  public:
   TextMeshProUGUI() : TextGraphic(36.0f) {}
 
-  TextAlignmentOptions alignment() const { return alignment_; }
-  void setAlignment(TextAlignmentOptions value) { setDrawn(alignment_, value); }
-  bool enableWordWrapping() const { return enableWordWrapping_; }
-  void setEnableWordWrapping(bool value) { setDrawn(enableWordWrapping_, value); }
-  bool richText() const { return richText_; }
-  void setRichText(bool value) { setDrawn(richText_, value); }
+  ENGINE_DRAWN_PROPERTIES(TextMeshProUGUI, TextGraphic)
+  ENGINE_DRAWN(TextAlignmentOptions, alignment, setAlignment, TextAlignmentOptions::TopLeft)
+  ENGINE_DRAWN(bool, enableWordWrapping, setEnableWordWrapping, true)
+  ENGINE_DRAWN(bool, richText, setRichText, true)
 
+ public:
   void Reflect(FieldVisitor& f) override;
 
  protected:
   void describe(TextCommand& command) const override;
-
- private:
-  TextAlignmentOptions alignment_ = TextAlignmentOptions::TopLeft;
-  bool enableWordWrapping_ = true;
-  bool richText_ = true;
 };
 
 }  // namespace engine

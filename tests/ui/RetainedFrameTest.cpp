@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,22 +28,27 @@ using ui_testing::canvas;
 
 // A canvas with the kinds of objects whose drawing is kept between frames: a group, an
 // image, a text, a layout row, a button, a nested canvas sorted on its own, and a sprite in
-// the world.
-const std::string kScene =
-    R"({"objects":[{"name":"Sprite","components":[{"type":"Transform"},{"type":"SpriteRenderer","fields":{"size":[1,1]}}]},)" +
-    std::string(R"({"name":"Camera","components":[{"type":"Camera"}]},)") +
-    R"({"name":"C","components":[{"type":"Canvas"},{"type":"GraphicRaycaster"},{"type":"CanvasScaler","fields":{"uiScaleMode":"ScaleWithScreenSize","referenceResolution":[540,960]}}],"children":[)" +
-    R"({"name":"Panel","components":[{"type":"RectTransform","fields":{"sizeDelta":[400,600]}},{"type":"CanvasGroup"}],"children":[)" +
-    box("Icon", 0, 200, 80, 80) + "," +
-    R"({"name":"Label","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,60]}},{"type":"Text","fields":{"text":"Hello"}}]},)" +
-    R"({"name":"Row","components":[{"type":"RectTransform","fields":{"anchoredPosition":[0,-100],"sizeDelta":[300,60]}},{"type":"HorizontalLayoutGroup","fields":{"spacing":10}}],"children":[)" +
-    box("A", 0, 0, 50, 50) + "," + box("B", 0, 0, 50, 50) + "]}," +
-    box("Go", 0, -200, 200, 80, R"({"type":"Button"})") + "]}," +
-    R"({"name":"Popup","components":[{"type":"RectTransform","fields":{"sizeDelta":[200,200]}},{"type":"Canvas","fields":{"overrideSorting":true,"sortingOrder":5}}],"children":[)" +
-    box("Inside", 0, 0, 100, 100) + "]}]}]}";
+// the world; `extra` objects go into the group after the others.
+std::string sceneWith(const std::string& extra) {
+  return R"({"objects":[{"name":"Sprite","components":[{"type":"Transform"},{"type":"SpriteRenderer","fields":{"size":[1,1]}}]},)" +
+         std::string(R"({"name":"Camera","components":[{"type":"Camera"}]},)") +
+         R"({"name":"C","components":[{"type":"Canvas"},{"type":"GraphicRaycaster"},{"type":"CanvasScaler","fields":{"uiScaleMode":"ScaleWithScreenSize","referenceResolution":[540,960]}}],"children":[)" +
+         R"({"name":"Panel","components":[{"type":"RectTransform","fields":{"sizeDelta":[400,600]}},{"type":"CanvasGroup"}],"children":[)" +
+         box("Icon", 0, 200, 80, 80) + "," +
+         R"({"name":"Label","components":[{"type":"RectTransform","fields":{"sizeDelta":[300,60]}},{"type":"Text","fields":{"text":"Hello"}}]},)" +
+         R"({"name":"Row","components":[{"type":"RectTransform","fields":{"anchoredPosition":[0,-100],"sizeDelta":[300,60]}},{"type":"HorizontalLayoutGroup","fields":{"spacing":10}}],"children":[)" +
+         box("A", 0, 0, 50, 50) + "," + box("B", 0, 0, 50, 50) + "]}," +
+         box("Go", 0, -200, 200, 80, R"({"type":"Button"})") + extra + "]}," +
+         R"({"name":"Popup","components":[{"type":"RectTransform","fields":{"sizeDelta":[200,200]}},{"type":"Canvas","fields":{"overrideSorting":true,"sortingOrder":5}}],"children":[)" +
+         box("Inside", 0, 0, 100, 100) + "]}]}]}";
+}
+const std::string kScene = sceneWith("");
 
 class RetainedFrameTest : public ui_testing::UiTest {
  public:
+  // The tests compare with a full build themselves and report what differs, instead of the
+  // builder's own check stopping the program.
+  RetainedFrameTest() { builder.setChecked(false); }
   engine::World& scene() { return world(); }
   void hover(float x, float y) {
     ui->input().push(engine::InputEvent::pointer(engine::InputEvent::Type::PointerMove, {x, y}));
@@ -227,5 +233,142 @@ TEST_F(RetainedFrameTest, TheCheckStopsAtAChangeThatWasNotMarked) {
   changer->dark = true;
   EXPECT_DEATH(kept(), "kept frame differs from a full build");
 }
+
+// Every drawn property of every class that declares them, each changed alone through its row
+// between two kept builds: the drawing was marked changed and the kept frame is the full
+// build's. The component changed is the first of its class in the subject below (a filled
+// image over a row of a mark, a caption and a rich text, its children sized by the row),
+// else anywhere in the scene, else one added to the subject.
+const std::string kSubject =
+    R"(,{"name":"Subject","components":[{"type":"RectTransform","fields":{"anchoredPosition":[0,100],"sizeDelta":[240,120]}},)"
+    R"({"type":"Image","fields":{"type":"Filled","fillAmount":0.4}},)"
+    R"({"type":"HorizontalLayoutGroup","fields":{"childControlWidth":true,"childControlHeight":true}}],"children":[)" +
+    box("Mark", 0, 0, 40, 40, R"({"type":"LayoutElement","fields":{"preferredWidth":30}})") + "," +
+    R"({"name":"Caption","components":[{"type":"RectTransform"},{"type":"Text","fields":{"text":"Subject"}}]},)"
+    R"({"name":"Rich","components":[{"type":"RectTransform"},{"type":"TextMeshProUGUI","fields":{"text":"Rich"}}]}]})";
+
+engine::Component* firstOfClass(engine::GameObject& go, const std::string& name) {
+  for (const auto& c : go.components())
+    if (engine::ComponentRegistry::nameOf(*c) == name) return c.get();
+  for (const auto& child : go.children())
+    if (engine::Component* found = firstOfClass(*child, name)) return found;
+  return nullptr;
+}
+
+struct PropertyCase {
+  std::string component;
+  std::string property;
+};
+void PrintTo(const PropertyCase& c, std::ostream* out) { *out << c.component << "." << c.property; }
+
+std::vector<PropertyCase> everyDrawnProperty() {
+  std::vector<PropertyCase> out;
+  for (const std::string& name : engine::ComponentRegistry::names()) {
+    const auto probe = engine::ComponentRegistry::create(name);
+    if (probe && probe->properties())
+      for (const auto& p : probe->properties()->all()) out.push_back({name, p.name});
+  }
+  return out;
+}
+
+class DrawnProperties : public RetainedFrameTest, public testing::WithParamInterface<PropertyCase> {
+ protected:
+  void SetUp() override {
+    loadScene(sceneWith(kSubject));
+    const std::string& name = GetParam().component;
+    subject = firstOfClass(*world().findByPath("C/Panel/Subject"), name);
+    for (const auto& root : world().roots())
+      if (!subject) subject = firstOfClass(*root, name);
+    if (!subject) {
+      auto added = engine::ComponentRegistry::create(name);
+      world().findByPath("C/Panel/Subject")->addComponent(added);
+      subject = added.get();
+    }
+    frames(2);
+  }
+  engine::Component* subject = nullptr;
+};
+
+TEST_P(DrawnProperties, AChangeIsMarkedAndShowsAsInAFullBuild) {
+  const auto properties = subject->properties()->all();
+  const auto property =
+      std::find_if(properties.begin(), properties.end(), [](const auto& p) { return p.name == GetParam().property; });
+  ASSERT_NE(property, properties.end());
+  kept();
+  kept();
+  const auto version = world().drawVersion();
+  property->change(*subject);
+  EXPECT_GT(world().drawVersion(), version) << "the change was not marked";
+  const engine::DrawList after = kept();
+  EXPECT_EQ(engine::FirstDifference(after, full()), "");
+  EXPECT_TRUE(sameHits());
+}
+
+TEST(DrawnPropertyLists, NameWhatFilesHoldAndLeaveOutRunTimeState) {
+  std::vector<std::string> image, button;
+  for (const auto& p : engine::Image::drawnProperties().all())
+    if (p.inFiles) image.push_back(p.name);
+  for (const auto& p : engine::Button().properties()->all()) button.push_back(p.name);
+  EXPECT_EQ(image, (std::vector<std::string>{"color", "raycastTarget", "sprite", "type", "fillMethod", "fillOrigin",
+                                             "fillAmount", "fillClockwise", "preserveAspect", "shape"}));
+  EXPECT_EQ(button,
+            (std::vector<std::string>{"interactable", "transition", "targetGraphic", "colors", "pressed", "hovered"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClass, DrawnProperties, testing::ValuesIn(everyDrawnProperty()),
+                         [](const testing::TestParamInfo<PropertyCase>& named) {
+                           return named.param.component + "_" + named.param.property;
+                         });
+
+// The touch states of a button, reached the way the event system delivers them (without a
+// frame in between), show in the next kept frame exactly as in a full build.
+struct TouchStep {
+  const char* name;
+  std::function<void(engine::Button&)> before;
+  std::function<void(engine::Button&)> step;
+};
+
+void PrintTo(const TouchStep& step, std::ostream* out) { *out << step.name; }
+
+class ButtonTouchStates : public RetainedFrameTest, public testing::WithParamInterface<TouchStep> {};
+
+TEST_P(ButtonTouchStates, ShowInTheNextFrameAsInAFullBuild) {
+  auto& button = the<engine::Button>(*this, "C/Panel/Go");
+  GetParam().before(button);
+  kept();
+  const engine::DrawList before = kept();
+  GetParam().step(button);
+  const engine::DrawList after = kept();
+  const engine::DrawList expected = full();
+  EXPECT_EQ(engine::FirstDifference(after, expected), "");
+  EXPECT_NE(engine::FirstDifference(expected, before), "") << "the step changes nothing on the screen";
+}
+
+const engine::PointerEventData kTouch{};
+INSTANTIATE_TEST_SUITE_P(EveryStep, ButtonTouchStates,
+                         testing::Values(TouchStep{"Enter", [](auto&) {}, [](auto& b) { b.OnPointerEnter(kTouch); }},
+                                         TouchStep{"Exit", [](auto& b) { b.OnPointerEnter(kTouch); },
+                                                   [](auto& b) { b.OnPointerExit(kTouch); }},
+                                         TouchStep{"Down", [](auto&) {}, [](auto& b) { b.OnPointerDown(kTouch); }},
+                                         TouchStep{"Up", [](auto& b) { b.OnPointerDown(kTouch); },
+                                                   [](auto& b) { b.OnPointerUp(kTouch); }},
+                                         TouchStep{"DownWhileHovered", [](auto& b) { b.OnPointerEnter(kTouch); },
+                                                   [](auto& b) { b.OnPointerDown(kTouch); }},
+                                         TouchStep{"UpWhileHovered",
+                                                   [](auto& b) {
+                                                     b.OnPointerEnter(kTouch);
+                                                     b.OnPointerDown(kTouch);
+                                                   },
+                                                   [](auto& b) { b.OnPointerUp(kTouch); }},
+                                         TouchStep{"LeftWhilePressed",
+                                                   [](auto& b) {
+                                                     b.OnPointerEnter(kTouch);
+                                                     b.OnPointerDown(kTouch);
+                                                   },
+                                                   [](auto& b) {
+                                                     b.OnPointerExit(kTouch);
+                                                     b.OnPointerUp(kTouch);
+                                                   }}),
+                         [](const testing::TestParamInfo<TouchStep>& named) { return std::string(named.param.name); });
 
 }  // namespace
