@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
-#include "engine/render/Color.h"
+#include "engine/math/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 

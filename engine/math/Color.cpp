@@ -1,4 +1,4 @@
-#include "engine/render/Color.h"
+#include "engine/math/Color.h"
 
 #include <algorithm>
 #include <cmath>
