@@ -186,13 +186,28 @@ bool AdNetworksManagerCap::managerInitialized() {
 
 void AdNetworksManagerCap::ShowBanner(const std::string& identifier, const std::string& placement, bool isForced) {
   if (!managerInitialized()) {
+    // Every menu entry asks again: later requests join the waiting retry, the latest
+    // arguments winning, so that the retries do not pile up while the manager never starts.
+    if (auto waiting = bannerWaiting_.lock()) {
+      *waiting = {identifier, placement, isForced};
+      return;
+    }
+    auto request = std::make_shared<BannerRequest>(BannerRequest{identifier, placement, isForced});
+    bannerWaiting_ = request;
     Velquiz::Coroutines::ActionDelayed(
-        [self = selfRef<AdNetworksManagerCap>(), identifier, placement, isForced] {
-          if (auto* cap = self.get()) cap->ShowBanner(identifier, placement, isForced);
+        [self = selfRef<AdNetworksManagerCap>(), request] {
+          auto* cap = self.get();
+          // A request made since the manager initialized has served it already.
+          if (!cap || cap->bannerWaiting_.lock() != request) return;
+          cap->bannerWaiting_.reset();
+          const BannerRequest latest = *request;
+          cap->ShowBanner(latest.identifier, latest.placement, latest.isForced);
         },
         3.0f);
     return;
   }
+  // This request supersedes one still waiting.
+  bannerWaiting_.reset();
   IAdnetworksManager* m = ad();
   if (!m) return;
   const std::string id = identifierOf(m->GetBanner(identifier));

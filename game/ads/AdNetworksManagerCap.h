@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,11 +58,21 @@ class AdNetworksManagerCap final : public AdnetworksManagerExpansionBase<AdNetwo
   void OnDestroy() override;
 
  private:
+  // A banner request made before the manager initialized, waiting for its next retry.
+  struct BannerRequest {
+    std::string identifier;
+    std::string placement;
+    bool isForced = false;
+  };
+
   static bool managerInitialized();
   std::vector<std::string>& keysCache();
   void Log(std::string_view message) const;
 
   std::optional<std::vector<std::string>> _keysCache;
+  // The one retry that waits for the manager; the retry's closure owns it, so a retry that is
+  // dropped unrun (its host destroyed) leaves none waiting.
+  std::weak_ptr<BannerRequest> bannerWaiting_;
   engine::ScopedConnection bannerLoaded_;
   engine::ScopedConnection interShowed_;
   engine::ScopedConnection rewardedShowed_;

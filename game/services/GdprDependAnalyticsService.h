@@ -1,25 +1,31 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/PrefixedLog.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Fields.h"
 #include "engine/text/BoolText.h"
 #include "game/foundation/SingletonMono.h"
 #include "game/services/GDPRConsent.h"
+#include "game/services/HeldEvents.h"
 
 namespace Velquiz {
 
 // Base of every analytics sink: events wait in a queue until the user's analytics answer
 // allows them (unless the sink ignores consent) and the sink's service can take them, and
 // then go out in order, one per frame. A sink supplies its name, when its service is ready,
-// and how one event is sent.
+// and how one event is sent. The answer may never come, so only the oldest `heldInMemory`
+// events wait in memory; later ones wait in the sink's file (HeldEventFile) and come back in
+// order as the queue drains. Held events live as long as the sink: its file goes with it.
 template <typename TService, typename TEvent>
 class GdprDependAnalyticsService : public SingletonMono<TService> {
  public:
@@ -36,6 +42,7 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
   bool isQuit = false;
   bool _isQueueChecking = false;
   std::deque<EventType> queue;
+  std::size_t heldInMemory = 64;
 
   bool _isConsentAllowed() const { return isIgnoreConsent || (_isConsentSet && _isConsentAnalytics); }
 
@@ -51,6 +58,12 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
   }
 
  protected:
+  void AwakeSingleton() override {
+    SingletonMono<TService>::AwakeSingleton();
+    // A file left by a run that ended without sending: its events ended with that run.
+    spill().discard();
+  }
+
   void Start() override {
     if (isIgnoreConsent) {
       Log("Initialization...");
@@ -100,6 +113,7 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
   void OnDestroy() override {
     if (!isQuit && consentToken_ != 0)
       if (GDPRConsent* consent = consent_.get()) consent->OnAnalyticsConsent.unsubscribe(consentToken_);
+    if (spill_) spill_->discard();
     SingletonMono<TService>::OnDestroy();
   }
 
@@ -111,7 +125,7 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
       return;
     }
     Log("No consent or conditions not met! Add to queue.");
-    queue.push_back({name, std::move(parameters)});
+    hold({name, std::move(parameters)});
     if (!_isQueueChecking) {
       Log("Waiting to send queue not started. Start waiting...");
       this->StartCoroutine(SendQueue());
@@ -127,18 +141,60 @@ class GdprDependAnalyticsService : public SingletonMono<TService> {
     while (!CheckConditions()) co_await engine::NextFrame{};
     Log("Waiting consent and conditions OK!");
     Log("Sending events...");
-    while (!queue.empty()) {
-      EventType next = std::move(queue.front());
-      queue.pop_front();
-      SendEvent(next.name, next.parameters);
+    while (auto next = takeHeld()) {
+      SendEvent(next->name, next->parameters);
       co_await engine::NextFrame{};
     }
     _isQueueChecking = false;
     Log("Events queue sended OK!");
   }
 
+  HeldEventFile& spill() {
+    if (!spill_) spill_.emplace(HeldEventFile::PathFor(engine::DeviceInfo::persistentDataPath(), _name));
+    return *spill_;
+  }
+
+  // Memory holds the oldest events, the file those after them and `unwritten_` those the file
+  // could not take. Memory takes an event only while the other two are empty and the file only
+  // while `unwritten_` is, so memory, file, `unwritten_` is the order of the events.
+  void hold(EventType event) {
+    if (unwritten_.empty() && (!spill_ || spill_->empty()) && queue.size() < heldInMemory) {
+      queue.push_back(std::move(event));
+      return;
+    }
+    if (unwritten_.empty() &&
+        spill().append(nlohmann::json{{"name", event.name}, {"parameters", HeldParameters(event.parameters)}}))
+      return;
+    // Over the bound rather than lost.
+    unwritten_.push_back(std::move(event));
+  }
+
+  std::optional<EventType> takeHeld() {
+    while (queue.empty() && spill_ && !spill_->empty()) {
+      for (const auto& line : spill_->take(std::max<std::size_t>(heldInMemory, 1))) {
+        EventType event;
+        const auto name = line.find("name");
+        const auto parameters = line.find("parameters");
+        if (name == line.end() || !name->is_string() || parameters == line.end() ||
+            !ReadHeldParameters(*parameters, event.parameters)) {
+          engine::Log::warning("Analytics [" + _name + "]: skipped a held event of another shape");
+          continue;
+        }
+        event.name = name->template get<std::string>();
+        queue.push_back(std::move(event));
+      }
+    }
+    if (queue.empty() && !unwritten_.empty()) queue.swap(unwritten_);
+    if (queue.empty()) return std::nullopt;
+    EventType next = std::move(queue.front());
+    queue.pop_front();
+    return next;
+  }
+
   engine::Ref<GDPRConsent> consent_;
   engine::SubscriptionToken consentToken_ = 0;
+  std::optional<HeldEventFile> spill_;
+  std::deque<EventType> unwritten_;
 };
 
 }  // namespace Velquiz

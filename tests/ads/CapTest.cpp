@@ -130,6 +130,50 @@ TEST_F(Cap, WithARemoteCapOfFiveTheSixthBannerLoadHidesTheBanner) {
   EXPECT_FALSE(sdk().bannerShown(kBannerId));
 }
 
+// Every menu entry asks for the banner; without an initialized manager the requests must
+// not each keep a retry of their own.
+TEST_F(Cap, BannerRequestsBeforeInitializationShareOneRetryAndShowOnceWithTheLatestArguments) {
+  auto s = quickSdk();
+  s.initDelay = 20.0f;
+  installSdk(s);
+  auto& m = loadManager({}, unitSettings(), nlohmann::json::array({capObject()}));
+  frames(3);
+  const std::size_t idle = world().routines().liveCount();
+  for (int i = 0; i < 50; ++i) current().ShowBanner("", "menu-" + std::to_string(i), i % 2 == 0);
+  EXPECT_EQ(world().routines().liveCount(), idle + 1);
+  advance(10.0);  // three retries, each finding the manager still not initialized
+  EXPECT_EQ(world().routines().liveCount(), idle + 1);
+  // Forced, so that it waits for the banner's first load instead of finding it not loaded.
+  current().ShowBanner("", "menu-last", true);
+  EXPECT_EQ(world().routines().liveCount(), idle + 1);
+  EXPECT_EQ(log.countContaining("###ADSCOUNTER Showing banner "), 0u);
+
+  for (int i = 0; i < 40 && !m.IsInitialized(); ++i) advance(1.0);
+  ASSERT_TRUE(m.IsInitialized());
+  advance(6.0);
+  EXPECT_EQ(log.countContaining("###ADSCOUNTER Showing banner "), 1u);
+  EXPECT_EQ(log.countContaining("### [ADS]: Show Banner (s) "), 1u);
+  EXPECT_EQ(log.countContaining("### [ADS]: Show Banner (s)  menu-last "), 1u);
+  EXPECT_TRUE(sdk().bannerShown(kBannerId));
+}
+
+TEST_F(Cap, ARequestOnceTheManagerIsInitializedShowsAtOnceAndTheWaitingRetryThenDoesNothing) {
+  auto s = quickSdk();
+  s.initDelay = 1.0f;
+  installSdk(s);
+  auto& m = loadManager({}, unitSettings(), nlohmann::json::array({capObject()}));
+  frames(1);
+  current().ShowBanner("", "early", false);
+  for (int i = 0; i < 240 && !m.IsInitialized(); ++i) frames(1);
+  ASSERT_TRUE(m.IsInitialized());
+  ASSERT_EQ(log.countContaining("###ADSCOUNTER Showing banner "), 0u) << "the retry is still waiting";
+  current().ShowBanner("", "late", true);
+  EXPECT_EQ(log.countContaining("### [ADS]: Show Banner (s)  late "), 1u);
+  advance(6.0);
+  EXPECT_EQ(log.countContaining("### [ADS]: Show Banner (s) "), 1u);
+  EXPECT_TRUE(sdk().bannerShown(kBannerId));
+}
+
 TEST_F(Cap, TheCountersAreWipedWhenTheUtcDayOfTheYearChanges) {
   capped({{std::string("adShowCap_") + kInterId, 1}});
   current().ShowInterstitial("");
