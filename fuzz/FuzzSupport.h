@@ -28,7 +28,14 @@ inline const std::filesystem::path& scratch() {
   struct Folder {
     std::filesystem::path path;
     Folder() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "velquiz-fuzz-XXXXXX").string();
+      // Targets write their input to a file for every run: in memory (/dev/shm) that costs a
+      // quarter of what a disk-backed temporary folder does on a busy machine.
+      std::error_code error;
+      const std::filesystem::path memory = "/dev/shm";
+      const auto base = std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0
+                            ? memory
+                            : std::filesystem::temp_directory_path();
+      std::string pattern = (base / "velquiz-fuzz-XXXXXX").string();
       if (char* made = ::mkdtemp(pattern.data())) path = made;
     }
     ~Folder() {
