@@ -26,7 +26,8 @@ fs::path program() {
 }
 
 int run(const std::string& arguments) {
-  const int status = std::system(("'" + program().string() + "' --headless " + arguments + " 2>/dev/null").c_str());
+  const std::string binary = program().string();
+  const int status = std::system(("'" + binary + "' --headless " + arguments + " 2>/dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -33,8 +33,9 @@ class HeadlessRunTest : public ::testing::Test {
   }
   // Exit code of a headless run on the test's data folder; its output goes to `output`.
   int run(const std::string& arguments) {
+    const std::string binary = program().string();
     const std::string command =
-        "'" + program().string() + "' --headless -v --data-dir '" + data.path().string() + "' " + arguments + " 2>&1";
+        "'" + binary + "' --headless -v --data-dir '" + data.path().string() + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::array<char, 512> buffer{};
