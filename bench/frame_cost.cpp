@@ -1,8 +1,9 @@
 // Cost of one frame of the shipped scene, headless: the idle menu and a question on screen
 // waiting for its answer.
 //
-// Run normally for time per frame (BENCH_LOG=1 to see the log). For instruction counts per frame:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*' \
+// Run normally for time per frame (BENCH_LOG=1 to see the log). For instruction counts per frame,
+// run (one command)
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*'
 //     build/release/bench/bench_frame_cost --callgrind idle|gameplay|still
 // and divide the collected instructions by kCallgrindFrames.
 #include <benchmark/benchmark.h>

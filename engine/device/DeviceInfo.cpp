@@ -101,14 +101,16 @@ std::optional<std::string> deriveFromMachineId(const std::filesystem::path& file
 
 std::string generatedId(const std::filesystem::path& folder) {
   const auto file = folder / DeviceIdFileName;
-  if (std::string kept = readTrimmed(file); isHexId(kept)) return kept;
+  // One string for every return: gcc 12 misreads the move of a second one as out of bounds.
+  std::string id = readTrimmed(file);
+  if (isHexId(id)) return id;
   std::array<unsigned char, 16> bytes{};
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
     // Not expected on a working system; a random_device draw still gives a usable id.
     std::random_device device;
     for (auto& b : bytes) b = static_cast<unsigned char>(device());
   }
-  std::string id = hex(bytes.data(), bytes.size());
+  id = hex(bytes.data(), bytes.size());
   if (!WriteFileAtomically(file, id + "\n"))
     Log::warning("DeviceInfo: can't keep the device identifier in " + file.string());
   return id;

@@ -40,9 +40,10 @@ void PersistentCalls::invoke(const Component& owner, std::string_view dynamicArg
     GameObject* target = i < targets_.size() && targets_[i] ? targets_[i].get() : &owner.gameObject();
     const std::string& fixed = i < arguments_.size() ? arguments_[i] : std::string();
     const std::string_view argument = fixed.empty() ? dynamicArgument : std::string_view(fixed);
-    if (!CallOperation(*target, methods_[i], argument))
-      Log::warning("'" + owner.gameObject().path() + "': no component on '" + target->path() + "' takes " +
-                   methods_[i]);
+    if (!CallOperation(*target, methods_[i], argument)) {
+      const std::string ownerPath = owner.gameObject().path();
+      Log::warning("'" + ownerPath + "': no component on '" + target->path() + "' takes " + methods_[i]);
+    }
   }
 }
 

@@ -39,8 +39,9 @@ struct NotificationData {
   engine::DateTime TimeSchedulled() const;
   void setTimeSchedulled(engine::DateTime value);
 
-  std::string KeyDelivered() const { return "p" + std::to_string(id) + "_d"; }
-  std::string KeyTimeSchedulled() const { return "p" + std::to_string(id) + "_stime"; }
+  // Appended, not "p" + text: gcc 12 misreports a literal in front of a temporary string.
+  std::string KeyDelivered() const { return std::string("p").append(std::to_string(id)).append("_d"); }
+  std::string KeyTimeSchedulled() const { return std::string("p").append(std::to_string(id)).append("_stime"); }
 };
 
 }  // namespace Velquiz

@@ -33,7 +33,7 @@ std::string frameLine(Dwfl* dwfl, int index, std::uintptr_t address) {
   std::string line = "  #" + std::to_string(index) + " " + hex;
   Dwfl_Module* module = dwfl ? dwfl_addrmodule(dwfl, pc) : nullptr;
   if (!module) return line + " ??\n";
-  line += " " + demangled(dwfl_module_addrname(module, pc));
+  line.append(" ").append(demangled(dwfl_module_addrname(module, pc)));
   if (Dwfl_Line* source = dwfl_module_getsrc(module, pc)) {
     int number = 0;
     if (const char* file = dwfl_lineinfo(source, nullptr, &number, nullptr, nullptr, nullptr))

@@ -51,15 +51,16 @@ std::string DesktopGaidPlugin::advertisingId() {
 
 std::string DesktopGaidPlugin::storedOrMade() {
   const auto path = engine::DeviceInfo::persistentDataPath() / GAID_FILE;
+  // One string for every return: gcc 12 misreads the move of a second one as out of bounds.
+  std::string id;
   {
     std::ifstream in(path);
-    std::string stored;
-    std::getline(in, stored);
-    if (isIdentifier(stored)) return stored;
+    std::getline(in, id);
   }
-  std::string made = MakeAdvertisingId();
-  if (made.empty() || !engine::WriteFileAtomically(path, made + "\n")) return {};
-  return made;
+  if (isIdentifier(id)) return id;
+  id = MakeAdvertisingId();
+  if (!id.empty() && !engine::WriteFileAtomically(path, id + "\n")) id.clear();
+  return id;
 }
 
 std::optional<engine::BridgeValue> DesktopGaidPlugin::callStatic(std::string_view method,

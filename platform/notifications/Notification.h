@@ -23,7 +23,7 @@ struct NotificationChannel {
   bool canBypassDnd = false;
   bool enableLights = false;
   bool enableVibration = false;
-  std::vector<long long> vibrationPattern;
+  std::vector<long long> vibrationPattern{};  // initialised, so designated initialisers may leave it out
   int lockScreenVisibility = 0;
 };
 

@@ -57,7 +57,9 @@ TEST_F(AdsBreak, TheCountdownRunsFromFiveToZeroInRealTimeWhileGameTimeStandsStil
   for (std::size_t i = 0; i < shown.size(); ++i) {
     EXPECT_EQ(shown[i].first, digits[i]);
     // Half a second each (30 frames), the first digit for its one step only.
-    if (i > 0) EXPECT_NEAR(shown[i].second, 30, 1) << digits[i];
+    if (i > 0) {
+      EXPECT_NEAR(shown[i].second, 30, 1) << digits[i];
+    }
   }
   EXPECT_NEAR(framesUntilAd * world().fixedFrameDelta(), 2.5, 0.05);
   EXPECT_EQ(engine::Time::time(), gameTime);
@@ -122,7 +124,9 @@ TEST_F(AdsBreak, AnAdThatNeverLoadsFailsAfterTheLoadWaitOrIsCutShortByTheSafetyH
     advance(4.5);
     EXPECT_EQ(shows, 0);
     EXPECT_EQ(fails, c.fails);
-    if (c.fails == 1) EXPECT_TRUE(log.contains("###Spinner: FAIL Action!"));
+    if (c.fails == 1) {
+      EXPECT_TRUE(log.contains("###Spinner: FAIL Action!"));
+    }
     EXPECT_FALSE(panelUp()) << "the safety hide ends the request";
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   }

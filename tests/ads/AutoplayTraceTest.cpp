@@ -67,8 +67,9 @@ TEST(AutoplayTrace, NoInterstitialComesTooSoonAndNoUnitShowsMoreThanItsDailyCap)
 
   const std::string start = "2027-01-05T23:58:30Z";
   const fs::path trace = folder.path() / "t.jsonl";
-  const std::string command = "'" + velquizProgram().string() + "' --headless --autoplay 6 --seed 1 --now " + start +
-                              " --settings '" + (folder.path() / "settings.json").string() + "' --data-dir '" +
+  const std::string binary = velquizProgram().string();
+  const std::string command = "'" + binary + "' --headless --autoplay 6 --seed 1 --now " + start + " --settings '" +
+                              (folder.path() / "settings.json").string() + "' --data-dir '" +
                               (folder.path() / "data").string() + "' --ads '" + (assets / "ads/flaky.json").string() +
                               "' --ads-trace '" + trace.string() + "' --consent ads=yes,analytics=no >/dev/null 2>&1";
   const int status = std::system(command.c_str());

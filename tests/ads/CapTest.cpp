@@ -73,7 +73,8 @@ TEST_F(Cap, DisplaysAreCountedAndTheCapRefusesFurtherInterstitialsWithoutACallba
   // The stored key list began empty, so its text starts with a comma.
   const std::string keys = PlayerPrefsManager::GetString(AdNetworksManagerCap::KEY_KEYSCACHELIST, "");
   EXPECT_TRUE(keys.starts_with(",")) << keys;
-  EXPECT_NE(keys.find("," + AdNetworksManagerCap::GetCounterKey(kInterId)), std::string::npos) << keys;
+  const std::string counterKey = AdNetworksManagerCap::GetCounterKey(kInterId);
+  EXPECT_NE(keys.find("," + counterKey), std::string::npos) << keys;
 }
 
 TEST_F(Cap, ACappedRewardedVideoIsNotReadyAndItsRequestCallsNothingBack) {

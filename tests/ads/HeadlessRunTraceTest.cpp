@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 using testing_support::velquizProgram;
 
 int run(const std::string& arguments) {
-  const int status =
-      std::system(("'" + velquizProgram().string() + "' --headless " + arguments + " 2>/dev/null").c_str());
+  const std::string binary = velquizProgram().string();
+  const int status = std::system(("'" + binary + "' --headless " + arguments + " 2>/dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

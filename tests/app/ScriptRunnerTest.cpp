@@ -204,7 +204,8 @@ struct Outcome {
 };
 
 Outcome runVelquiz(const std::string& arguments) {
-  const std::string command = "'" + velquizProgram().string() + "' " + arguments + " 2>&1";
+  const std::string binary = velquizProgram().string();
+  const std::string command = "'" + binary + "' " + arguments + " 2>&1";
   Outcome out{-1, {}};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return out;

@@ -93,8 +93,8 @@ struct Run {
 };
 
 Run velquiz(const std::string& arguments, const fs::path& out, const fs::path& err) {
-  const std::string command =
-      "'" + velquizProgram().string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+  const std::string binary = velquizProgram().string();
+  const std::string command = "'" + binary + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::readFile(err)};
 }

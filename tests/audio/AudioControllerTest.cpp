@@ -224,7 +224,8 @@ TEST_F(AudioControllerTest, FreeChannelsAreReusedBeforeTheLimit) {
 
 TEST_F(AudioControllerTest, SeventeenthSimultaneousSoundTakesTheSixteenthChannel) {
   std::vector<engine::AudioClipPtr> clips;
-  for (int i = 0; i < 17; ++i) clips.push_back(AudioClip::CreateSilent("s" + std::to_string(i), 5.0f));
+  for (int i = 0; i < 17; ++i)
+    clips.push_back(AudioClip::CreateSilent(std::string("s").append(std::to_string(i)), 5.0f));
   for (const auto& clip : clips) audio->PlaySound(clip, 1.0f, 1.0f);
   const auto channels = pool();
   ASSERT_EQ(channels.size(), 16u);

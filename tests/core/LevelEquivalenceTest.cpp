@@ -110,7 +110,7 @@ class LevelEquivalenceTest : public testing_support::HeadlessWorldTest, public t
     auto array = nlohmann::json::array();
     for (int i = 0; i < scenario.questions; ++i) {
       const int id = scenario.qidPool > 0 ? static_cast<int>(rng() % static_cast<unsigned>(scenario.qidPool)) : i;
-      array.push_back({{"QID", "q" + std::to_string(id)},
+      array.push_back({{"QID", std::string("q").append(std::to_string(id))},
                        {"Difficulty", scenario.difficulties[rng() % scenario.difficulties.size()]},
                        {"Question", "Question " + std::to_string(i)},
                        {"CORRECT", "right"},

@@ -69,7 +69,8 @@ class LevelTest : public testing_support::HeadlessWorldTest {
     std::vector<BankEntry> out;
     for (const auto& [difficulty, count] : counts)
       for (int n = 0; n < count; ++n)
-        out.push_back({"d" + std::to_string(difficulty) + "-" + std::to_string(n), std::to_string(difficulty)});
+        out.push_back({std::string("d").append(std::to_string(difficulty)).append("-").append(std::to_string(n)),
+                       std::to_string(difficulty)});
     return out;
   }
 

@@ -13,7 +13,7 @@ QuestionItem Sample() {
   QuestionItem item;
   item.QID = "17";
   item.Сategory = "Science";
-  item.Difficulty = "4";
+  item.Difficulty = std::string("4");
   item.Question = "Q?";
   item.CORRECT = "right";
   item.WrongAnswer1 = "w1";

@@ -14,7 +14,12 @@ static long renames;
 
 int rename(const char* from, const char* to) {
   static int (*real)(const char*, const char*);
-  if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+  if (!real) {
+    /* ISO C has no cast from dlsym's object pointer to a function pointer; POSIX makes the
+     * bytes the same, so they are copied. */
+    void* symbol = dlsym(RTLD_NEXT, "rename");
+    memcpy(&real, &symbol, sizeof real);
+  }
   const int result = real(from, to);
   /* Saves are renamed on a writer thread while other files may be renamed on the main one. */
   const long count = __atomic_add_fetch(&renames, 1, __ATOMIC_SEQ_CST);

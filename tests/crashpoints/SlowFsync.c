@@ -3,12 +3,18 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
 int fsync(int fd) {
   static int (*real)(int);
-  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  if (!real) {
+    /* ISO C has no cast from dlsym's object pointer to a function pointer; POSIX makes the
+     * bytes the same, so they are copied. */
+    void* symbol = dlsym(RTLD_NEXT, "fsync");
+    memcpy(&real, &symbol, sizeof real);
+  }
   const char* delay = getenv("VELQUIZ_FSYNC_DELAY_MS");
   if (delay && *delay) {
     const long ms = atol(delay);

@@ -27,8 +27,9 @@ class HeadlessRunTest : public ::testing::Test {
   }
   // Exit code of a headless run on the test's data folder; its output goes to `output`.
   int run(const std::string& arguments) {
-    const std::string command = "'" + velquizProgram().string() + "' --headless -v --data-dir '" +
-                                data.path().string() + "' " + arguments + " 2>&1";
+    const std::string binary = velquizProgram().string();
+    const std::string command =
+        "'" + binary + "' --headless -v --data-dir '" + data.path().string() + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::array<char, 512> buffer{};

@@ -88,7 +88,7 @@ TEST_F(PreferenceStoreTest, KeyOfAnotherKindReadsAsTheDefault) {
 TEST_F(PreferenceStoreTest, KeysAndValuesAreTakenLiterally) {
   PreferenceStore store(file());
   const std::string key = "k'); DELETE FROM prefs; --";
-  const std::string value = std::string("quote ' \" nul \0 end", 18) + " Привет";
+  const std::string value = std::string("quote ' \" nul \0 end", 18).append(" Привет");
   store.setString("other", "stays");
   store.setString(key, value);
   EXPECT_EQ(store.getString(key), value);

@@ -89,7 +89,7 @@ TEST_F(WebCurlTransportTest, PostSendsBodyContentTypeAndHeaders) {
     response.set_content("created", "text/plain");
   });
   // Large enough that curl would otherwise wait for "100 Continue".
-  const std::string payload = "{\"score\":15,\"pad\":\"" + std::string(4000, 'x') + "\"}";
+  const std::string payload = std::string("{\"score\":15,\"pad\":\"").append(4000, 'x').append("\"}");
   auto request = WebRequest::Post(server.url("/submit"), payload, "application/json");
   request.setHeader("vd", "true");
 

@@ -63,8 +63,8 @@ TEST_F(SerializerWriter, CompletesTheTableInPlaceAndReadsBackEqual) {
 
 TEST_F(SerializerWriter, CodesSharingANameShareOneColumn) {
   Translations translations;
-  translations[SystemLanguage::Unknown]["k"] = "a";
-  translations[static_cast<SystemLanguage>(57)]["k"] = "b";
+  translations[SystemLanguage::Unknown]["k"] = std::string("a");
+  translations[static_cast<SystemLanguage>(57)]["k"] = std::string("b");
   EXPECT_EQ(LocalizationSerializer::SerealizeToCsv(translations), ",Unknown\nk,a\n\n");
   EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "DUPLICATE LANG: Unknown"));
 }

@@ -58,9 +58,10 @@ class EveryButtonReachableTest : public screens_testing::RightAnswerOnATest,
                   box.y + box.height <= height + 0.5f)
           << path << " is off screen at " << box.x << "," << box.y << " " << box.width << "x" << box.height;
       // Nor under the ad banner's strip at the bottom edge.
-      if (clearOfBanner)
+      if (clearOfBanner) {
         EXPECT_LE(box.y + box.height, height - AdNetworks::BannerOverlay::BannerHeight() + 0.5f)
             << path << " reaches under the banner";
+      }
       const engine::GameObject* hit = ui->tapTargetAt(*centre);
       EXPECT_EQ(hit, &object) << path << " is covered by " << (hit ? pathOf(*hit) : std::string("nothing"));
     }

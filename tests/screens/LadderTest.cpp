@@ -63,7 +63,8 @@ TEST_F(LadderTest, SafeSumRungsLookDifferentAndEveryRungShowsItsPrize) {
     SCOPED_TRACE(n);
     const bool safe = n % 5 == 0;
     EXPECT_EQ(textOf(rung(n) + "/Index"), std::to_string(n));
-    EXPECT_EQ(textOf(rung(n) + "/Cost"), "$" + std::to_string(costs[static_cast<std::size_t>(n - 1)]));
+    EXPECT_EQ(textOf(rung(n) + "/Cost"),
+              std::string("$").append(std::to_string(costs[static_cast<std::size_t>(n - 1)])));
     const std::string sprite = find(rung(n))->GetComponent<engine::Image>()->sprite();
     EXPECT_EQ(sprite.ends_with("RungSafe"), safe) << sprite;
     EXPECT_EQ(active(rung(n) + "/SafeMark"), safe);

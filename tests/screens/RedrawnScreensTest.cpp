@@ -23,7 +23,9 @@ class RedrawnScreensTest : public screens_testing::ScreensTest {
     for (const auto& r : damage) area += r.area();
     const auto whole = rasterizer.draw(frame);
     EXPECT_EQ(engine::FirstPixelDifference(redraw.pixels(), whole), std::nullopt) << step;
-    if (partial) EXPECT_LT(area, static_cast<long long>(whole.width) * whole.height) << step;
+    if (partial) {
+      EXPECT_LT(area, static_cast<long long>(whole.width) * whole.height) << step;
+    }
   }
 
   engine::SoftwareRasterizer rasterizer;

@@ -149,6 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "###AdnetwInitializer: Init with AdsSettingsPartners"},
         // A failing Android call counts as not installed.
         PartnerCase{"NoPackageManager", {"com.lumora.app"}, false, "###AdnetwInitializer: Init with default settings"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_P(StatsGateTest, ReportsWaitForTheIdentifierAndConsentAndThenCarryTheIdenti
 
 INSTANTIATE_TEST_SUITE_P(Orders, StatsGateTest,
                          testing::Values(GateOrder{"ConsentFirst", true}, GateOrder{"IdentifierFirst", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(StatsSenderTest, OutsideValuesAreEscapedSoTheyCannotAddParameters) {
   NetworkStatsSender& sender = loadSender({{"isIgnoreConsent", true}});
@@ -165,6 +165,6 @@ TEST_P(StatsCooldownTest, AScoreInsideTheCooldownIsHeldBackOrDropped) {
 INSTANTIATE_TEST_SUITE_P(Settings, StatsCooldownTest,
                          testing::Values(CooldownCase{"Held", false, {"4", "7"}},
                                          CooldownCase{"Dropped", true, {"4", "1"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -88,7 +88,9 @@ TEST_P(ConsentRetryTest, AskedOncePerFocusGainAndRetriedEveryFiveSecondsWhileFoc
   advance(5.0);
   EXPECT_EQ(plugin->requestCount(), 2) << "the next retry after a focus gain reaches the plugin";
   EXPECT_FALSE(consent()._isConsentAdsSet());
-  if (std::string(GetParam()) == "fail") EXPECT_EQ(log.countContaining("ConsentPlugin: GetUserConsent failed"), 2u);
+  if (std::string(GetParam()) == "fail") {
+    EXPECT_EQ(log.countContaining("ConsentPlugin: GetUserConsent failed"), 2u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(NoAnswer, ConsentRetryTest, testing::Values("never", "fail"));

@@ -81,9 +81,10 @@ TEST_F(BackgroundFileWriterTest, FailedWriteIsLoggedAndTheOthersGoOn) {
 TEST_F(BackgroundFileWriterTest, DestructorWritesWhatIsStillQueued) {
   {
     BackgroundFileWriter writer(true);
-    for (int i = 0; i < 3; ++i) writer.write(file("f" + std::to_string(i)), std::to_string(i), "can't write");
+    for (int i = 0; i < 3; ++i)
+      writer.write(file(std::string("f").append(std::to_string(i))), std::to_string(i), "can't write");
   }
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(readFile(file("f" + std::to_string(i))), std::to_string(i));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(readFile(file(std::string("f").append(std::to_string(i)))), std::to_string(i));
 }
 
 // Saves, reads and flushes while the thread writes, as the game does from its main thread;
@@ -97,7 +98,9 @@ TEST_F(BackgroundFileWriterTest, ReadsWhileWritingSeeTheLatestBytes) {
     writer.write(name, std::move(bytes), "can't write");
     const auto seen = writer.pending(name);
     EXPECT_TRUE(!seen || *seen == std::to_string(i)) << i;
-    if (!seen) EXPECT_EQ(readFile(name), std::to_string(i));
+    if (!seen) {
+      EXPECT_EQ(readFile(name), std::to_string(i));
+    }
     if (i % 50 == 0) writer.flush();
   }
   writer.flush();

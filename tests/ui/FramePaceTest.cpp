@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceCase{"StillWithNothingScheduledLooksAgainAfterALongWait", false, kNever, false,
                                10 + FramePace::kIdleFrame},
                       PaceCase{"AnEventEndsTheWaitAtTheNextFrame", false, kNever, true, 10 + FramePace::kFrame}),
-    [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PaceCase>& param) { return std::string(param.param.name); });
 
 TEST(FramePace, FramesStayOnTheGridUnlessAWholeFrameLate) {
   FramePace pace;

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                    f.commands.push_back(shape({5.0f + 12 * i, 100, 6, 6}, {1, 1, 1, 0.8f}, engine::ShapeKind::Ellipse));
                },
                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // What changes under an opaque rectangle drawn later (a screen over the menu) shows nowhere.
 TEST(FrameRedraw, ChangesUnderAnOpaqueCoverAreNotDrawnAgain) {

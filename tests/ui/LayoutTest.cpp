@@ -36,7 +36,10 @@ class LayoutTest : public ui_testing::UiTest {
   }
   static std::string answers(int count) {
     std::string out;
-    for (int i = 0; i < count; ++i) out += (i ? "," : "") + box("A" + std::to_string(i), 0, 0, 120, 50);
+    for (int i = 0; i < count; ++i) {
+      if (i) out += ",";
+      out += box(std::string("A").append(std::to_string(i)), 0, 0, 120, 50);
+    }
     return out;
   }
 };

@@ -120,49 +120,49 @@ T& the(RetainedFrameTest& t, const std::string& path) {
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, RetainedFrameChanges,
     testing::Values(
-        Change{"ImageColour", [](auto& t) { the<engine::Image>(t, "C/Panel/Icon").setColor(engine::Color::black()); }},
-        Change{"ImageSprite", [](auto& t) { the<engine::Image>(t, "C/Panel/Icon").setSprite("Circle"); }},
+        Change{"ImageColour", [](auto& f) { the<engine::Image>(f, "C/Panel/Icon").setColor(engine::Color::black()); }},
+        Change{"ImageSprite", [](auto& f) { the<engine::Image>(f, "C/Panel/Icon").setSprite("Circle"); }},
         Change{"ImageFill",
-               [](auto& t) {
-                 auto& image = the<engine::Image>(t, "C/Panel/Icon");
+               [](auto& f) {
+                 auto& image = the<engine::Image>(f, "C/Panel/Icon");
                  image.setType(engine::Image::Type::Filled);
                  image.setFillAmount(0.5f);
                }},
-        Change{"Text", [](auto& t) { the<engine::Text>(t, "C/Panel/Label").setText("Goodbye"); }},
-        Change{"TextSize", [](auto& t) { the<engine::Text>(t, "C/Panel/Label").setFontSize(30); }},
+        Change{"Text", [](auto& f) { the<engine::Text>(f, "C/Panel/Label").setText("Goodbye"); }},
+        Change{"TextSize", [](auto& f) { the<engine::Text>(f, "C/Panel/Label").setFontSize(30); }},
         Change{"TextAlignment",
-               [](auto& t) { the<engine::Text>(t, "C/Panel/Label").setAlignment(engine::TextAnchor::LowerRight); }},
+               [](auto& f) { the<engine::Text>(f, "C/Panel/Label").setAlignment(engine::TextAnchor::LowerRight); }},
         Change{"Position",
-               [](auto& t) {
-                 the<engine::RectTransform>(t, "C/Panel").setAnchoredPosition(Vector2{30, 40});
+               [](auto& f) {
+                 the<engine::RectTransform>(f, "C/Panel").setAnchoredPosition(Vector2{30, 40});
                }},
         Change{"Size",
-               [](auto& t) {
-                 the<engine::RectTransform>(t, "C/Panel/Icon").setSizeDelta(Vector2{20, 90});
+               [](auto& f) {
+                 the<engine::RectTransform>(f, "C/Panel/Icon").setSizeDelta(Vector2{20, 90});
                }},
         Change{"Rotation",
-               [](auto& t) {
-                 the<engine::RectTransform>(t, "C/Panel").setLocalEulerAngles(Vector3{0, 0, 30});
+               [](auto& f) {
+                 the<engine::RectTransform>(f, "C/Panel").setLocalEulerAngles(Vector3{0, 0, 30});
                }},
         Change{"Scale",
-               [](auto& t) {
-                 the<engine::RectTransform>(t, "C/Panel/Row").setLocalScale(Vector3{2, 2, 1});
+               [](auto& f) {
+                 the<engine::RectTransform>(f, "C/Panel/Row").setLocalScale(Vector3{2, 2, 1});
                }},
-        Change{"Stretch", [](auto& t) { the<engine::RectTransform>(t, "C/Panel/Icon").stretchToParent(); }},
-        Change{"GroupAlpha", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setAlpha(0.5f); }},
-        Change{"GroupNotInteractable", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setInteractable(false); }},
-        Change{"GroupNotBlocking", [](auto& t) { the<engine::CanvasGroup>(t, "C/Panel").setBlocksRaycasts(false); }},
-        Change{"LayoutSpacing", [](auto& t) { the<engine::HorizontalLayoutGroup>(t, "C/Panel/Row").setSpacing(40); }},
-        Change{"ButtonNotInteractable", [](auto& t) { the<engine::Button>(t, "C/Panel/Go").setInteractable(false); }},
-        Change{"ButtonHovered", [](auto& t) { t.hover(270, 680); }},
-        Change{"ComponentDisabled", [](auto& t) { the<engine::Image>(t, "C/Panel/Icon").setEnabled(false); }},
-        Change{"ObjectHidden", [](auto& t) { t.scene().findByPath("C/Panel/Row/A")->SetActive(false); }},
+        Change{"Stretch", [](auto& f) { the<engine::RectTransform>(f, "C/Panel/Icon").stretchToParent(); }},
+        Change{"GroupAlpha", [](auto& f) { the<engine::CanvasGroup>(f, "C/Panel").setAlpha(0.5f); }},
+        Change{"GroupNotInteractable", [](auto& f) { the<engine::CanvasGroup>(f, "C/Panel").setInteractable(false); }},
+        Change{"GroupNotBlocking", [](auto& f) { the<engine::CanvasGroup>(f, "C/Panel").setBlocksRaycasts(false); }},
+        Change{"LayoutSpacing", [](auto& f) { the<engine::HorizontalLayoutGroup>(f, "C/Panel/Row").setSpacing(40); }},
+        Change{"ButtonNotInteractable", [](auto& f) { the<engine::Button>(f, "C/Panel/Go").setInteractable(false); }},
+        Change{"ButtonHovered", [](auto& f) { f.hover(270, 680); }},
+        Change{"ComponentDisabled", [](auto& f) { the<engine::Image>(f, "C/Panel/Icon").setEnabled(false); }},
+        Change{"ObjectHidden", [](auto& f) { f.scene().findByPath("C/Panel/Row/A")->SetActive(false); }},
         Change{"ObjectMoved",
-               [](auto& t) { t.scene().findByPath("C/Panel/Icon")->setParent(t.scene().findByPath("C/Popup")); }},
-        Change{"NestedSorting", [](auto& t) { the<engine::Canvas>(t, "C/Popup").setSortingOrder(-5); }},
+               [](auto& f) { f.scene().findByPath("C/Panel/Icon")->setParent(f.scene().findByPath("C/Popup")); }},
+        Change{"NestedSorting", [](auto& f) { the<engine::Canvas>(f, "C/Popup").setSortingOrder(-5); }},
         Change{"Scaler",
-               [](auto& t) {
-                 the<engine::CanvasScaler>(t, "C").setReferenceResolution(Vector2{1080, 1920});
+               [](auto& f) {
+                 the<engine::CanvasScaler>(f, "C").setReferenceResolution(Vector2{1080, 1920});
                }},
         Change{"SpriteLibrary",
                [](auto&) {
@@ -171,12 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                  engine::SpriteLibrary::define("", style);
                }},
         Change{"WorldSpriteColour",
-               [](auto& t) { the<engine::SpriteRenderer>(t, "Sprite").setColor(engine::Color::black()); }},
+               [](auto& f) { the<engine::SpriteRenderer>(f, "Sprite").setColor(engine::Color::black()); }},
         Change{"WorldPosition",
-               [](auto& t) {
-                 the<engine::Transform>(t, "Sprite").Translate(Vector3{1, 0, 0});
+               [](auto& f) {
+                 the<engine::Transform>(f, "Sprite").Translate(Vector3{1, 0, 0});
                }}),
-    [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Change>& param) { return std::string(param.param.name); });
 
 TEST_F(RetainedFrameTest, AnUnchangedFrameKeepsItsRevisionAndLaysOutNothingAgain) {
   kept();
