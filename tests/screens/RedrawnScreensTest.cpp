@@ -37,7 +37,9 @@ TEST_F(RedrawnScreensTest, PartialRedrawsMatchWholeDrawings) {
   expectWholeDrawing("menu", false);
   for (int i = 0; i < 3; ++i) {
     frames(1);
-    expectWholeDrawing("menu, glows turned " + std::to_string(i + 1) + " frames");
+    std::string what = "menu, glows turned ";  // appended: gcc 12 misreads a literal plus a temporary
+    what.append(std::to_string(i + 1)).append(" frames");
+    expectWholeDrawing(what);
   }
   click("MenuCanvas/MenuScreen/Settings/MusicToggle");
   frames(1);

@@ -62,12 +62,13 @@ class ConsentGatedAnalyticsTest : public services_testing::ServicesWorld {
     load({object("GDPRConsent")});
     RecordingSink& sink = makeSink(false);
     sink.heldInMemory = 3;
-    for (int i = 0; i < 10; ++i) sink.LogEvent("e" + std::to_string(i), std::to_string(i));
+    for (int i = 0; i < 10; ++i) sink.LogEvent(std::string("e").append(std::to_string(i)), std::to_string(i));
     return sink;
   }
   static std::vector<std::string> events(int from, int to) {
     std::vector<std::string> out;
-    for (int i = from; i < to; ++i) out.push_back("e" + std::to_string(i) + ":" + std::to_string(i));
+    for (int i = from; i < to; ++i)
+      out.push_back(std::string("e").append(std::to_string(i)).append(":").append(std::to_string(i)));
     return out;
   }
   std::filesystem::path heldFile() const { return Velquiz::HeldEventFile::PathFor(dataFolder.path(), "Recording"); }
