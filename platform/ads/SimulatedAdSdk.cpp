@@ -93,6 +93,8 @@ void SimulatedAdSdk::Step(double time) {
     }
   }
   if (fullscreen_) {
+    // The reward of a video watched to the end comes before any close of the same frame.
+    rewardIfWatched();
     // Keys in the window: Escape (the phone's Back) closes when closing is possible, a rewarded
     // ad early; Enter takes the close button once it shows.
     const bool back = engine::Input::GetKeyDown(engine::KeyCode::Escape);
@@ -102,13 +104,16 @@ void SimulatedAdSdk::Step(double time) {
     } else if (fullscreen_->viewerCloseAt >= 0.0 && now_ >= fullscreen_->viewerCloseAt && canClose()) {
       CloseFullscreen();
     } else {
-      if (fullscreen_->kind == Kind::Rewarded && !fullscreen_->rewarded && now_ >= fullscreen_->closableAt) {
-        fullscreen_->rewarded = true;
-        OnRewardedAdReceivedRewardEvent.invoke(fullscreen_->id, AdReward{"coins", 1});
-      }
       updateFullscreenView();
     }
   }
+}
+
+void SimulatedAdSdk::rewardIfWatched() {
+  if (!fullscreen_ || fullscreen_->kind != Kind::Rewarded || fullscreen_->rewarded) return;
+  if (now_ < fullscreen_->closableAt) return;
+  fullscreen_->rewarded = true;
+  OnRewardedAdReceivedRewardEvent.invoke(fullscreen_->id, AdReward{"coins", 1});
 }
 
 double SimulatedAdSdk::draw01() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }

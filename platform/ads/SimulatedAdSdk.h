@@ -119,6 +119,8 @@ class SimulatedAdSdk final : public AdMediationSdk {
   double drawLatency();
   double draw01();
   void closeNow();
+  // Raises the reward of a rewarded video whose countdown has ended, once.
+  void rewardIfWatched();
   void raiseInterstitialHidden(const std::string& id);
   void updateFullscreenView();
   void buildFullscreenView(Fullscreen& ad);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "AdsWorld.h"
 #include "platform/nativepopups/NativePopups.h"
@@ -95,6 +97,23 @@ TEST_F(Show, ARewardedVideoWatchedToTheEndRewardsBeforeItIsHidden) {
   EXPECT_EQ(answers, std::vector<bool>({true}));
   EXPECT_EQ(m.rewardedVideo()->counterReward, 1);
   EXPECT_TRUE(log.contains("### [ADS]: rewarded : Rewarded rew-1  rew-1 True"));
+}
+
+// A viewer who closes in the very frame the countdown ends has watched it all.
+TEST_F(Show, ARewardedVideoClosedInTheFrameItsCountdownEndsStillRewards) {
+  auto s = quickSdk();
+  s.rewardedViewer.closeAfter = 0.0f;
+  auto& m = readyManager(s);
+  std::vector<bool> answers;
+  m.ShowRewardedVideo([&](bool rewarded) { answers.push_back(rewarded); }, "", false, "", nullptr);
+  ASSERT_TRUE(sdk().fullscreenShowing());
+  advance(3.5);
+  EXPECT_FALSE(sdk().fullscreenShowing());
+  EXPECT_EQ(answers, std::vector<bool>({true}));
+  ASSERT_EQ(traced("reward").size(), 1u);
+  const auto hidden = traced("hidden", "rewarded_video");
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0].value("rewarded", false), true);
 }
 
 TEST_F(Show, ARewardedVideoClosedEarlyAnswersFalseOnce) {
