@@ -252,6 +252,9 @@ void SimulatedAdSdk::show(Kind kind, const std::string& id) {
   }
   buildFullscreenView(ad);
   after(0.0, [this, kind, id] {
+    // The ad's activity takes the focus and pauses the app, as on a phone (unless it is
+    // already gone again).
+    if (fullscreen_) raiseAppSignals(true);
     if (kind == Kind::Interstitial) {
       OnInterstitialDisplayedEvent.invoke(id);
     } else {
@@ -287,10 +290,27 @@ void SimulatedAdSdk::closeNow() {
   std::unique_ptr<Fullscreen> ad = std::move(fullscreen_);
   if (auto* world = engine::World::currentOrNull())
     if (auto* view = ad->view.get()) world->Destroy(*view);
+  // The ad's activity gives the app back before the SDK reports the close.
+  raiseAppSignals(false);
   if (ad->kind == Kind::Rewarded) {
     OnRewardedAdHiddenEvent.invoke(ad->id);
   } else {
     raiseInterstitialHidden(ad->id);
+  }
+}
+
+void SimulatedAdSdk::raiseAppSignals(bool adOnScreen) {
+  // Once per ad, and never a give-back without a take.
+  if (adOnScreen == appTakenByAd_) return;
+  appTakenByAd_ = adOnScreen;
+  auto* world = engine::World::currentOrNull();
+  if (!world) return;
+  if (adOnScreen) {
+    world->sendApplicationFocus(false);
+    world->sendApplicationPause(true);
+  } else {
+    world->sendApplicationPause(false);
+    world->sendApplicationFocus(true);
   }
 }
 
