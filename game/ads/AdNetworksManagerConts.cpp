@@ -82,8 +82,9 @@ void AdNetworksManagerConts::ShowRewardedVideo(std::function<void(bool)> onRew) 
   }
   engine::Log::log("### Ads Not ready");
   if (auto* popups = Velquiz::MobileNativePopupsController::instance())
-    popups->ShowMessage("", translated(MESSAGE_NOT_READY_KEY, MESSAGE_NOT_READY), translated("button_ok", "Ok"),
-                        nullptr, nullptr);
+    popups->ShowMessage(translated(TITLE_NOT_READY_KEY, TITLE_NOT_READY),
+                        translated(MESSAGE_NOT_READY_KEY, MESSAGE_NOT_READY), translated("button_ok", "Ok"), nullptr,
+                        nullptr);
 }
 
 void AdNetworksManagerConts::ShowBanner() {

@@ -26,6 +26,8 @@ class AdNetworksManagerConts final : public Velquiz::SingletonMono<AdNetworksMan
  public:
   static constexpr const char* MESSAGE_NOT_READY = "Please check your internet connection and retry";
   static constexpr const char* MESSAGE_NOT_READY_KEY = "popup_check_internet";
+  static constexpr const char* TITLE_NOT_READY = "Video unavailable";
+  static constexpr const char* TITLE_NOT_READY_KEY = "popup_check_internet_title";
 
   void ShowInterstitial() override;
   // onRew learns whether the reward was earned; it is never called when no video is ready.

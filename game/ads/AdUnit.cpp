@@ -99,6 +99,7 @@ void AdUnit::setLoadStatus(LoadStatus value) {
     Log("Show++   " + std::to_string(counterShow));
   }
   _loadStatus = value;
+  adOnScreen_ = false;
   Log(std::string("Status changed: ") + ToString(value));
   if (onStatusChanged.hasSubscribers()) onStatusChanged.invoke(value);
 }

@@ -51,6 +51,9 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
   LoadStatus loadStatus() const;
   void setLoadStatus(LoadStatus value);
   LoadStatus storedStatus() const { return _loadStatus; }
+  // The SDK was told to show this unit's ad and has not closed it or failed to display it.
+  // A show refused at display keeps the unit `showing` with nothing on screen.
+  bool isAdOnScreen() const { return adOnScreen_; }
   bool isIdentifierValid() const { return !identifier.empty(); }
   const std::string& name() const { return _name; }
   const std::string& unitName() const { return _unitName; }
@@ -113,6 +116,8 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
   }
   // The SDK's error for the failure handled next; it goes into that failure's trace line.
   void setTraceError(int code, std::string message);
+  // The SDK has been told to show the ad; cleared by any status change.
+  void markAdOnScreen() { adOnScreen_ = true; }
 
   std::string _unitName;
   AdUnitType _unitType = AdUnitType::none;
@@ -131,6 +136,7 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
   int storedInt(std::string_view postfix) const;
 
   bool isWaitForShowing_ = false;
+  bool adOnScreen_ = false;
   bool retrying_ = false;
   bool hasTraceError_ = false;
   int traceErrorCode_ = 0;

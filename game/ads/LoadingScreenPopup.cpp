@@ -198,8 +198,9 @@ void LoadingScreenPopup::HideFor(const AdUnit* unit) {
 void LoadingScreenPopup::Update() {
   if (!State()) return;
   // While the unit's ad is on screen the game stays stopped, as a phone pauses the game under
-  // a full-screen ad; the unit hides the screen when its ad closes or fails.
-  if (_adUnit && _adUnit->storedStatus() == AdUnit::LoadStatus::showing) return;
+  // a full-screen ad; the unit hides the screen when its ad closes or fails. A show refused
+  // at display leaves the unit `showing` with no ad and no close to come: that one is hidden.
+  if (_adUnit && _adUnit->isAdOnScreen()) return;
   // The safety hide: a request never holds the screen (and the stopped game) for long.
   if (TimeSinceShowed() > std::max(_timeToShow, timeAdsBreakCounting()) + 0.2f) Hide();
 }

@@ -86,6 +86,7 @@ void MaxAdsInterstitialAdUnit::_ShowAds() {
     tstamp = engine::Time::time();
     const std::string placement = Placements::Get();
     Log("Show with placements: " + placement);
+    markAdOnScreen();
     platform::ads::AdMediationSdk::current().ShowInterstitial(identifier, placement);
   } else {
     Log("MaxInter NotAllowed");

@@ -128,6 +128,7 @@ void MaxAdsRewardedAdUnit::_ShowAds() {
     caller->TriggerPauseForAds();
     const std::string placement = Placements::Get();
     Log("Show with placements: " + placement);
+    markAdOnScreen();
     platform::ads::AdMediationSdk::current().ShowRewardedAd(identifier, placement);
   } else {
     Log("MaxRewarded_ NotAllowed");

@@ -99,6 +99,8 @@ void SimulatedAdSdk::Step(double time) {
     }
   }
   if (fullscreen_) {
+    // The reward of a video watched to the end comes before any close of the same frame.
+    rewardIfWatched();
     // Keys in the window: Escape (the phone's Back) closes when closing is possible, a rewarded
     // ad early; Enter takes the close button once it shows.
     const bool back = engine::Input::GetKeyDown(engine::KeyCode::Escape);
@@ -108,13 +110,16 @@ void SimulatedAdSdk::Step(double time) {
     } else if (fullscreen_->viewerCloseAt >= 0.0 && now_ >= fullscreen_->viewerCloseAt && canClose()) {
       CloseFullscreen();
     } else {
-      if (fullscreen_->kind == Kind::Rewarded && !fullscreen_->rewarded && now_ >= fullscreen_->closableAt) {
-        fullscreen_->rewarded = true;
-        OnRewardedAdReceivedRewardEvent.invoke(fullscreen_->id, AdReward{"coins", 1});
-      }
       updateFullscreenView();
     }
   }
+}
+
+void SimulatedAdSdk::rewardIfWatched() {
+  if (!fullscreen_ || fullscreen_->kind != Kind::Rewarded || fullscreen_->rewarded) return;
+  if (now_ < fullscreen_->closableAt) return;
+  fullscreen_->rewarded = true;
+  OnRewardedAdReceivedRewardEvent.invoke(fullscreen_->id, AdReward{"coins", 1});
 }
 
 double SimulatedAdSdk::draw01() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
@@ -253,6 +258,9 @@ void SimulatedAdSdk::show(Kind kind, const std::string& id) {
   }
   buildFullscreenView(ad);
   after(0.0, [this, kind, id] {
+    // The ad's activity takes the focus and pauses the app, as on a phone (unless it is
+    // already gone again).
+    if (fullscreen_) raiseAppSignals(true);
     if (kind == Kind::Interstitial) {
       OnInterstitialDisplayedEvent.invoke(id);
     } else {
@@ -288,10 +296,27 @@ void SimulatedAdSdk::closeNow() {
   std::unique_ptr<Fullscreen> ad = std::move(fullscreen_);
   if (auto* world = engine::World::currentOrNull())
     if (auto* view = ad->view.get()) world->Destroy(*view);
+  // The ad's activity gives the app back before the SDK reports the close.
+  raiseAppSignals(false);
   if (ad->kind == Kind::Rewarded) {
     OnRewardedAdHiddenEvent.invoke(ad->id);
   } else {
     raiseInterstitialHidden(ad->id);
+  }
+}
+
+void SimulatedAdSdk::raiseAppSignals(bool adOnScreen) {
+  // Once per ad, and never a give-back without a take.
+  if (adOnScreen == appTakenByAd_) return;
+  appTakenByAd_ = adOnScreen;
+  auto* world = engine::World::currentOrNull();
+  if (!world) return;
+  if (adOnScreen) {
+    world->sendApplicationFocus(false);
+    world->sendApplicationPause(true);
+  } else {
+    world->sendApplicationPause(false);
+    world->sendApplicationFocus(true);
   }
 }
 

@@ -119,6 +119,11 @@ class SimulatedAdSdk final : public AdMediationSdk {
   double drawLatency();
   double draw01();
   void closeNow();
+  // Raises the reward of a rewarded video whose countdown has ended, once.
+  void rewardIfWatched();
+  // Focus lost and paused when a full-screen ad takes the screen; resumed and focus gained
+  // when it gives it back.
+  void raiseAppSignals(bool adOnScreen);
   void raiseInterstitialHidden(const std::string& id);
   void updateFullscreenView();
   void buildFullscreenView(Fullscreen& ad);
@@ -139,6 +144,7 @@ class SimulatedAdSdk final : public AdMediationSdk {
   bool consent_ = false;
   bool initialized_ = false;
   bool initPending_ = false;
+  bool appTakenByAd_ = false;
   int initializeCalls_ = 0;
   std::size_t sponsorIndex_ = 0;
   double now_ = 0.0;

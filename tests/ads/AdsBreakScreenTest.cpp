@@ -77,6 +77,43 @@ TEST_F(AdsBreak, TheCountdownRunsFromFiveToZeroInRealTimeWhileGameTimeStandsStil
   EXPECT_GT(engine::Time::time(), gameTime + 0.9f);
 }
 
+// The permission check can still refuse when the screen hands the ad over (the VPN gate
+// re-checking after a return to the app): the unit stays `showing` with nothing on screen
+// and no close to come, so the safety hide must still end the break.
+TEST_F(AdsBreak, AShowRefusedAtDisplayIsEndedBySafetyHideAndGameTimeRunsAgain) {
+  struct Case {
+    bool interstitial;
+    const char* line;
+  };
+  for (const Case& c : {Case{true, "### [ADS]: interstitial : MaxInter NotAllowed"},
+                        Case{false, "### [ADS]: rewarded : MaxRewarded_ NotAllowed"}}) {
+    SCOPED_TRACE(c.line);
+    restartWorld();
+    auto& m = ready();
+    bool allowed = true;
+    m.AddAdsAllowChecker([&allowed] { return allowed; });
+    const float gameTime = engine::Time::time();
+    if (c.interstitial) {
+      m.ShowInterstitial();
+    } else {
+      m.ShowRewardedVideo([](bool) {}, "", false, "", nullptr);
+    }
+    ASSERT_TRUE(panelUp());
+    allowed = false;
+    advance(3.0);
+    EXPECT_TRUE(log.contains(c.line));
+    EXPECT_FALSE(sdk().fullscreenShowing());
+    const auto unit = c.interstitial ? std::static_pointer_cast<AdUnit>(m.interstitial())
+                                     : std::static_pointer_cast<AdUnit>(m.rewardedVideo());
+    EXPECT_EQ(unit->storedStatus(), AdUnit::LoadStatus::showing);
+    advance(1.5);
+    EXPECT_FALSE(panelUp()) << "max(4, countdown) + 0.2 s after the screen came up";
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    advance(1.0);
+    EXPECT_GT(engine::Time::time(), gameTime + 0.9f);
+  }
+}
+
 TEST_F(AdsBreak, HidingDuringTheCountdownCallsNeitherCallback) {
   auto& m = ready();
   int shows = 0, fails = 0;

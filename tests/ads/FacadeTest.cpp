@@ -5,6 +5,7 @@
 #include "game/ads/AdsOnResumeController.h"
 #include "game/links/GameplayLinks.h"
 #include "game/links/ScreenLinks.h"
+#include "game/localization/LanguageController.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "support/RecordingPopups.h"
 
@@ -89,8 +90,42 @@ TEST_F(Facade, WithoutAReadyVideoOnlyTheMessageShowsAndNothingIsCalledBack) {
   EXPECT_TRUE(answers.empty());
   EXPECT_TRUE(log.contains("### Ads Not ready"));
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0].title, "");
+  EXPECT_EQ(alerts[0].title, AdNetworksManagerConts::TITLE_NOT_READY);
   EXPECT_EQ(alerts[0].message, AdNetworksManagerConts::MESSAGE_NOT_READY);
+}
+
+// The message box draws its title as a band of its own: an empty title left an empty band.
+TEST_F(Facade, TheNoVideoMessageHasATitleInThePlayersLanguage) {
+  struct Case {
+    engine::SystemLanguage language;
+    const char* title;
+    const char* message;
+    const char* button;
+  };
+  for (const Case& c : {
+           Case{engine::SystemLanguage::English, "Video unavailable", "Please check your internet connection and retry",
+                "Ok"},
+           Case{engine::SystemLanguage::Russian, "Видео недоступно",
+                "Проверьте подключение к интернету и повторите попытку", "ОК"},
+           Case{engine::SystemLanguage::German, "Video nicht verfügbar",
+                "Bitte überprüfe deine Internetverbindung und versuche es erneut", "OK"},
+           Case{engine::SystemLanguage::Ukrainian, "Відео недоступне",
+                "Перевірте підключення до інтернету та повторіть спробу", "Гаразд"},
+       }) {
+    SCOPED_TRACE(engine::ToString(c.language));
+    restartWorld();
+    // A new world drops the popups of the old one.
+    auto& shown = testing_support::RecordingPopups::install().shown;
+    NimbLocalization::LanguageController::setLanguageSelected(c.language);
+    auto& m = ready();
+    m.rewardedVideo()->isNotReadyDebug = true;
+    facade().ShowRewardedVideo([](bool) {});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, c.title);
+    EXPECT_EQ(shown[0].message, c.message);
+    ASSERT_EQ(shown[0].buttons.size(), 1u);
+    EXPECT_EQ(shown[0].buttons[0].text, c.button);
+  }
 }
 
 TEST_F(Facade, AResumeAsksForOneInterstitialTwoFramesLaterAndASecondResumeMeanwhileIsIgnored) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "AdsWorld.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "support/RecordingPopups.h"
 
@@ -95,6 +99,69 @@ TEST_F(Show, ARewardedVideoWatchedToTheEndRewardsBeforeItIsHidden) {
   EXPECT_EQ(answers, std::vector<bool>({true}));
   EXPECT_EQ(m.rewardedVideo()->counterReward, 1);
   EXPECT_TRUE(log.contains("### [ADS]: rewarded : Rewarded rew-1  rew-1 True"));
+}
+
+// A viewer who closes in the very frame the countdown ends has watched it all.
+TEST_F(Show, ARewardedVideoClosedInTheFrameItsCountdownEndsStillRewards) {
+  auto s = quickSdk();
+  s.rewardedViewer.closeAfter = 0.0f;
+  auto& m = readyManager(s);
+  std::vector<bool> answers;
+  m.ShowRewardedVideo([&](bool rewarded) { answers.push_back(rewarded); }, "", false, "", nullptr);
+  ASSERT_TRUE(sdk().fullscreenShowing());
+  advance(3.5);
+  EXPECT_FALSE(sdk().fullscreenShowing());
+  EXPECT_EQ(answers, std::vector<bool>({true}));
+  ASSERT_EQ(traced("reward").size(), 1u);
+  const auto hidden = traced("hidden", "rewarded_video");
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0].value("rewarded", false), true);
+}
+
+// Records the app's focus and pause signals, in order.
+class AppSignalRecorder final : public engine::Component {
+ public:
+  std::vector<std::string>* out = nullptr;
+
+ protected:
+  void OnApplicationFocus(bool hasFocus) override { out->push_back(hasFocus ? "focus" : "unfocus"); }
+  void OnApplicationPause(bool paused) override { out->push_back(paused ? "pause" : "resume"); }
+};
+
+// A phone's full-screen ad takes the focus and pauses the app, and gives both back before the
+// close is reported: the session stats count on that to tell an ad from a trip away.
+TEST_F(Show, AFullScreenAdPausesTheAppAndGivesItBackBeforeItsClose) {
+  for (const bool interstitial : {true, false}) {
+    SCOPED_TRACE(interstitial ? "interstitial" : "rewarded");
+    restartWorld();
+    auto& m = readyManager();
+    std::vector<std::string> signals;
+    world().CreateGameObject("Recorder")->AddComponent<AppSignalRecorder>()->out = &signals;
+    sdk().OnInterstitialDisplayedEvent.subscribe([&](std::string) { signals.push_back("displayed"); });
+    sdk().OnRewardedAdDisplayedEvent.subscribe([&](std::string) { signals.push_back("displayed"); });
+    sdk().OnInterstitialHiddenEvent.subscribe([&](std::string) { signals.push_back("hidden"); });
+    sdk().OnRewardedAdHiddenEvent.subscribe([&](std::string) { signals.push_back("hidden"); });
+    if (interstitial) {
+      m.ShowInterstitial();
+    } else {
+      m.ShowRewardedVideo([](bool) {}, "", false, "", nullptr);
+    }
+    frames(2);
+    EXPECT_EQ(signals, std::vector<std::string>({"unfocus", "pause", "displayed"}));
+    advance(5.0);
+    EXPECT_EQ(signals, std::vector<std::string>({"unfocus", "pause", "displayed", "resume", "focus", "hidden"}));
+    // A show that fails to display takes nothing away.
+    signals.clear();
+    sdk().mutableSettings().showFailRate = 1.0;
+    advance(6.0);
+    if (interstitial) {
+      m.ShowInterstitial();
+    } else {
+      m.ShowRewardedVideo([](bool) {}, "", false, "", nullptr);
+    }
+    advance(1.0);
+    EXPECT_TRUE(signals.empty());
+  }
 }
 
 TEST_F(Show, ARewardedVideoClosedEarlyAnswersFalseOnce) {
