@@ -148,6 +148,18 @@ TEST_F(LayoutFitTest, NoTextIsDrawnBelowTwelvePixelsInAnyLanguage) {
     expectReadable("end of game");
     click("PopupCanvas/PopupEndGame/Card/MainMenuButton");
     frames(2);
+
+    // The whole ladder won: the ladder stays open with the end card.
+    startGame();
+    for (int rung = 1; rung <= 15; ++rung) {
+      answer(true);
+      advance(rung < 15 ? Velquiz::GameplayController::DELAY_ANSWERED_CORRECT + 0.5 : 1.0);
+    }
+    ASSERT_TRUE(active("PopupCanvas/PopupProgress"));
+    ASSERT_TRUE(active("PopupCanvas/PopupEndGame"));
+    expectReadable("won");
+    click("PopupCanvas/PopupEndGame/Card/MainMenuButton");
+    frames(2);
   }
 }
 
