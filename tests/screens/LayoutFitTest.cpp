@@ -16,6 +16,7 @@
 #include "game/core/OneMoreChanceController.h"
 #include "game/localization/LanguageController.h"
 #include "game/screens/AnswerSlide.h"
+#include "game/screens/HintBesideQuestion.h"
 #include "screens/ScreenSizes.h"
 #include "screens/ScreensFixture.h"
 #include "support/FakeRewardedVideos.h"
@@ -268,6 +269,43 @@ TEST_F(LayoutFitTest, AHintDisplayLeavesTheQuestionAndTheAnswersInSight) {
   EXPECT_FALSE(active(kPanel + "HintDisplays"));
   const auto card = find(kPanel + "QuestionCard")->GetComponent<engine::RectTransform>();
   EXPECT_EQ(card->sizeDelta().y, 196.0f);
+}
+
+// Where the display goes for the scene's parts, by canvas size: under the question on a phone
+// (the card shortened only as far as the height asks), beside it on a landscape window.
+TEST(HintBesideQuestionArrange, StacksOnNarrowScreensAndStandsBesideOnWideOnes) {
+  using Velquiz::HintBesideQuestion;
+  const HintBesideQuestion::Parts parts{{0, 320}, {500, 196}, {500, 176}, {0, 108}, {500, 310}};
+  struct Case {
+    engine::Vector2 screen;
+    bool beside;
+    float cardHeight;
+  };
+  const Case cases[] = {{{540, 960}, false, 100},
+                        {{720, 960}, false, 100},
+                        {{540, 1200}, false, 196},
+                        {{540, 1050}, false, 190},
+                        {{1706, 960}, true, 196}};
+  for (const auto& c : cases) {
+    const auto placed = HintBesideQuestion::Arrange(c.screen, parts);
+    const std::string where =
+        std::to_string(static_cast<int>(c.screen.x)) + "x" + std::to_string(static_cast<int>(c.screen.y));
+    EXPECT_FLOAT_EQ(placed.cardHeight, c.cardHeight) << where;
+    const float answersBottom = placed.answersTop.y - parts.answers.y;
+    EXPECT_LE(placed.cardTop.y, c.screen.y / 2 - HintBesideQuestion::TOP_RESERVED + 0.01f) << where;
+    EXPECT_GE(answersBottom, -c.screen.y / 2 + HintBesideQuestion::BOTTOM_RESERVED - 0.01f) << where;
+    if (c.beside) {
+      // Side by side, tops level, the pair centred.
+      EXPECT_FLOAT_EQ(placed.displayTop.y, placed.cardTop.y) << where;
+      EXPECT_FLOAT_EQ(placed.cardTop.x + placed.displayTop.x, 0) << where;
+      EXPECT_GE(placed.displayTop.x - placed.cardTop.x, (parts.card.x + parts.display.x) / 2) << where;
+    } else {
+      // Card, display, answers from the top down, none over another.
+      EXPECT_LE(placed.displayTop.y, placed.cardTop.y - placed.cardHeight) << where;
+      EXPECT_LE(placed.answersTop.y, placed.displayTop.y - parts.display.y) << where;
+      EXPECT_FLOAT_EQ(placed.displayTop.x, parts.cardTop.x) << where;
+    }
+  }
 }
 
 }  // namespace
