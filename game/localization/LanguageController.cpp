@@ -136,9 +136,42 @@ SystemLanguage LanguageController::languageSystem() { return engine::DeviceInfo:
 const LanguageReplacement& LanguageController::languagesReplacements() { return _languagesReplacements; }
 
 std::string LanguageController::GetLocalizedLanguageName(SystemLanguage lang) {
+  // Each language in its own name, as a speaker looks for it in the list. Scripts the UI font
+  // has no letters for (or that run right to left) keep the enumeration name.
   switch (lang) {
+    case SystemLanguage::Afrikaans: return "Afrikaans";
+    case SystemLanguage::Basque: return "Euskara";
+    case SystemLanguage::Belarusian: return "Беларуская";
+    case SystemLanguage::Bulgarian: return "Български";
+    case SystemLanguage::Catalan: return "Català";
+    case SystemLanguage::Czech: return "Čeština";
+    case SystemLanguage::Danish: return "Dansk";
+    case SystemLanguage::Dutch: return "Nederlands";
+    case SystemLanguage::Estonian: return "Eesti";
+    case SystemLanguage::Faroese: return "Føroyskt";
+    case SystemLanguage::Finnish: return "Suomi";
+    case SystemLanguage::French: return "Français";
+    case SystemLanguage::German: return "Deutsch";
+    case SystemLanguage::Greek: return "Ελληνικά";
+    case SystemLanguage::Hungarian: return "Magyar";
+    case SystemLanguage::Icelandic: return "Íslenska";
+    case SystemLanguage::Indonesian: return "Bahasa Indonesia";
+    case SystemLanguage::Italian: return "Italiano";
+    case SystemLanguage::Latvian: return "Latviešu";
+    case SystemLanguage::Lithuanian: return "Lietuvių";
+    case SystemLanguage::Norwegian: return "Norsk";
+    case SystemLanguage::Polish: return "Polski";
+    case SystemLanguage::Portuguese: return "Português";
+    case SystemLanguage::Romanian: return "Română";
     case SystemLanguage::Russian: return "Русский";
+    case SystemLanguage::SerboCroatian: return "Srpskohrvatski";
+    case SystemLanguage::Slovak: return "Slovenčina";
+    case SystemLanguage::Slovenian: return "Slovenščina";
+    case SystemLanguage::Spanish: return "Español";
+    case SystemLanguage::Swedish: return "Svenska";
+    case SystemLanguage::Turkish: return "Türkçe";
     case SystemLanguage::Ukrainian: return "Українська";
+    case SystemLanguage::Vietnamese: return "Tiếng Việt";
     default: return std::string(engine::ToString(lang));
   }
 }

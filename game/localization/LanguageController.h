@@ -47,7 +47,8 @@ class LanguageController {
   static inline engine::Event<> onLanguageChanged;
 
   static void ChangeLanguage(SystemLanguage language) { setLanguageSelected(language); }
-  // "Русский", "Українська", else the enumeration name ("English", "German").
+  // The language in its own name ("Deutsch", "Русский"); the enumeration name for scripts the
+  // UI font cannot draw ("ChineseSimplified").
   static std::string GetLocalizedLanguageName(SystemLanguage lang);
   static int SystemLanguageToInt(SystemLanguage language) { return static_cast<int>(language); }
   static SystemLanguage IntToSystemLanguage(int value) { return static_cast<SystemLanguage>(value); }

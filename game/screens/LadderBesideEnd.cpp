@@ -33,9 +33,9 @@ LadderBesideEnd::Placement LadderBesideEnd::Arrange(Vector2 screen, Vector2 ladd
     out.ladderCenter = {total / 2 - ladderWidth / 2, lift};
     return out;
   }
-  // Stacked: the end card takes up to about two fifths of the height, the ladder as much of
-  // the rest as it can.
-  out.endScale = std::clamp(screen.y * 0.42f / end.y, 0.7f, 1.0f);
+  // Stacked: the end card takes up to about a third of the height, the ladder as much of the
+  // rest as it can (on a phone, just enough for its smallest texts to stay readable).
+  out.endScale = std::clamp(screen.y * 0.36f / end.y, 0.7f, 1.0f);
   const float endHeight = end.y * out.endScale;
   out.ladderScale = std::clamp((screen.y - endHeight - 3 * MARGIN) / ladder.y, 0.3f, 1.0f);
   const float ladderHeight = ladder.y * out.ladderScale;

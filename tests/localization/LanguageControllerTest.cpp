@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -164,12 +165,16 @@ TEST_F(LanguageSelection, SubscriberThatLeftIsNotCalled) {
   EXPECT_EQ(raised, 2);
 }
 
-TEST(LanguageNames, RussianAndUkrainianInTheirOwnScriptOthersByEnumerationName) {
-  EXPECT_EQ(LanguageController::GetLocalizedLanguageName(L::Russian), "Русский");
-  EXPECT_EQ(LanguageController::GetLocalizedLanguageName(L::Ukrainian), "Українська");
-  EXPECT_EQ(LanguageController::GetLocalizedLanguageName(L::English), "English");
-  EXPECT_EQ(LanguageController::GetLocalizedLanguageName(L::German), "German");
-  EXPECT_EQ(LanguageController::GetLocalizedLanguageName(L::ChineseSimplified), "ChineseSimplified");
+TEST(LanguageNames, EachInItsOwnNameWhereTheFontDrawsIt) {
+  const std::pair<L, std::string> cases[] = {
+      {L::Russian, "Русский"}, {L::Ukrainian, "Українська"},
+      {L::English, "English"}, {L::German, "Deutsch"},
+      {L::French, "Français"}, {L::Greek, "Ελληνικά"},
+      {L::Arabic, "Arabic"},   {L::ChineseSimplified, "ChineseSimplified"},
+      {L::Unknown, "Unknown"},
+  };
+  for (const auto& [language, name] : cases)
+    EXPECT_EQ(LanguageController::GetLocalizedLanguageName(language), name) << static_cast<int>(language);
 }
 
 TEST(LanguageCodes, ConvertWithoutChangingTheNumber) {

@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"take_money.script", {"shots/take_money_offer.png", "shots/take_money.png"}, State::MENU, 1000},
         Scenario{"statistics.script", {"shots/statistics.png"}, State::MENU, 0},
         Scenario{
-            "language_switch.script", {"shots/language_menu_ru.png", "shots/language_leave_ru.png"}, State::MENU, 100}),
+            "language_switch.script", {"shots/language_menu_ru.png", "shots/language_leave_ru.png"}, State::MENU, 100},
+        Scenario{"language_list_own_names.script", {}, State::MENU, 0},
+        Scenario{"hint_video_badges.script", {}, State::GAME, 0}),
     [](const ::testing::TestParamInfo<Scenario>& scenario) {
       std::string name = fs::path(scenario.param.script).stem().string();
       std::erase(name, '_');
