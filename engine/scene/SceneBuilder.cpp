@@ -56,16 +56,19 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
     Log::error("Scene object definition is not an object: " + definition.dump());
     return nullptr;
   }
-  nlohmann::json def = definition;
-  if (auto prefab = def.find("prefab"); prefab != def.end() && prefab->is_string()) {
+  // Read in place: a copy here would copy the whole subtree again at every level below.
+  const nlohmann::json* read = &definition;
+  nlohmann::json expanded;
+  if (auto prefab = definition.find("prefab"); prefab != definition.end() && prefab->is_string()) {
     // An instance of a template: its stored form, with this entry's name and flag on top.
     auto source = world_.LoadPrefab(prefab->get<std::string>());
     if (!source) return nullptr;
-    nlohmann::json expanded = serialize(*source);
-    if (def.contains("name")) expanded["name"] = def["name"];
-    if (def.contains("active")) expanded["active"] = def["active"];
-    def = std::move(expanded);
+    expanded = serialize(*source);
+    if (definition.contains("name")) expanded["name"] = definition["name"];
+    if (definition.contains("active")) expanded["active"] = definition["active"];
+    read = &expanded;
   }
+  const nlohmann::json& def = *read;
 
   const std::string where = parent ? "an object under '" + parent->path() + "'" : std::string("a scene object");
   auto object = world_.makeObject(valueOr(def, "name", std::string("GameObject"), where));
