@@ -32,10 +32,8 @@ void show(engine::Component* panel, bool value) {
 // The live answer button on an object, without making a handle: the locked controls ask
 // through CanLeaveGame every frame.
 AnswerItem* liveAnswerItem(const engine::GameObject& object) {
-  for (const auto& c : object.components())
-    if (auto* item = engine::component_cast<AnswerItem>(c.get()); item && !c->destroyed())
-      return item->isDisposed() ? nullptr : item;
-  return nullptr;
+  AnswerItem* item = object.findComponent<AnswerItem>();
+  return item && !item->isDisposed() ? item : nullptr;
 }
 
 }  // namespace
