@@ -1,11 +1,12 @@
 // Cost of one frame of the shipped scene, headless: the idle menu and a question on screen
-// waiting for its answer.
+// waiting for its answer; and the window's drawing of the turning menu at 1080x2400 (the
+// frame's damaged rectangles drawn again into its pixels, as SdlWindow does).
 //
 // Run normally for time per frame (BENCH_LOG=1 to see the log). For instruction counts per frame,
 // run (one command)
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*'
-//     build/release/bench/bench_frame_cost --callgrind idle|gameplay|still
-// and divide the collected instructions by kCallgrindFrames.
+//     build/release/bench/bench_frame_cost --callgrind idle|gameplay|still|redraw
+// and divide the collected instructions by kCallgrindFrames (kRedrawFrames for redraw).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/render/FrameRedraw.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -29,11 +31,12 @@
 namespace {
 
 constexpr int kCallgrindFrames = 1000;
+constexpr int kRedrawFrames = 100;
 
 // The shipped scene on the simulated clock with a throwaway data folder.
 class ShippedScene {
  public:
-  ShippedScene() : renderer_({540, 960}) {
+  explicit ShippedScene(engine::ScreenSize size = {540, 960}) : renderer_(size) {
     // BENCH_LOG=1 shows the game's log: what the measured frames do.
     engine::Log::setStderrEnabled(std::getenv("BENCH_LOG") != nullptr);
     std::string pattern = (std::filesystem::temp_directory_path() / "velquiz-bench-XXXXXX").string();
@@ -58,6 +61,7 @@ class ShippedScene {
   }
 
   engine::World& world() { return *world_; }
+  const engine::DrawList& frame() const { return renderer_.lastFrame(); }
   // The menu without its turning glows: nothing on the screen changes from frame to frame.
   void stopTheGlows() {
     for (const char* glow : {"MenuCanvas/GlowA", "MenuCanvas/GlowB"})
@@ -97,12 +101,48 @@ void BM_StillMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StillMenuFrame)->Unit(benchmark::kMicrosecond);
 
+// The turning menu in the window's shape, each frame brought into the pixels through its damage.
+struct WindowMenu {
+  ShippedScene scene{{1080, 2400}};
+  engine::SoftwareRasterizer rasterizer;
+  engine::FrameRedraw redraw{rasterizer};
+  std::int64_t pixels = 0;
+  WindowMenu() {
+    redraw.setChecked(false);  // the check draws the whole frame again
+    step();
+  }
+  void step() {
+    scene.world().advanceFrames(1);
+    for (const auto& rect : redraw.update(scene.frame())) pixels += rect.area();
+  }
+};
+
+void BM_TurningMenuRedraw1080x2400(benchmark::State& state) {
+  WindowMenu menu;
+  menu.pixels = 0;
+  for (auto _ : state) menu.step();
+  state.counters["pixels"] = benchmark::Counter(static_cast<double>(menu.pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TurningMenuRedraw1080x2400)->Unit(benchmark::kMillisecond);
+
 // The frames callgrind counts; named so that --toggle-collect can find it.
 extern "C" __attribute__((noinline)) void measuredFrames(engine::World* world, int count) {
   world->advanceFrames(count);
 }
+extern "C" __attribute__((noinline)) void measuredRedraws(WindowMenu* menu, int count) {
+  for (int i = 0; i < count; ++i) menu->step();
+}
 
 int runForCallgrind(std::string_view mode) {
+  if (mode == "redraw") {
+    WindowMenu menu;
+    for (int i = 0; i < 10; ++i) menu.step();
+    menu.pixels = 0;
+    measuredRedraws(&menu, kRedrawFrames);
+    std::printf("redraw: %d frames measured, %lld pixels drawn a frame\n", kRedrawFrames,
+                static_cast<long long>(menu.pixels / kRedrawFrames));
+    return 0;
+  }
   ShippedScene scene;
   if (mode == "gameplay") scene.startGame();
   if (mode == "still") scene.stopTheGlows();

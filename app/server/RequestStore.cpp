@@ -21,15 +21,17 @@ constexpr const char* kSchema =
     " body TEXT NOT NULL,"
     " status INTEGER NOT NULL);";
 
+void bindText(sqlite3_stmt* statement, int index, const std::string& value) {
+  sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+}
+
 struct Statement {
   sqlite3_stmt* handle = nullptr;
   Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
   ~Statement() { sqlite3_finalize(handle); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  void text(int index, const std::string& value) {
-    sqlite3_bind_text(handle, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  }
+  void text(int index, const std::string& value) { bindText(handle, index, value); }
   std::string column(int index) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(handle, index));
     return data != nullptr ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(handle, index))) : "";
@@ -64,8 +66,12 @@ std::unique_ptr<RequestStore> RequestStore::open(const std::filesystem::path& fi
   }
   sqlite3_busy_timeout(db, 2000);
   char* message = nullptr;
-  // WAL lets `velquiz-server --show` read while a running server writes.
+  // WAL lets `velquiz-server --show` read while a running server writes. In WAL a NORMAL
+  // commit is written to the log before the answer goes out but not flushed to the disk: it
+  // survives the server stopping or being killed (only a crash of the machine can lose the
+  // last ones), and a request no longer waits for an fsync (milliseconds on a busy disk).
   if (sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, &message) != SQLITE_OK ||
+      sqlite3_exec(db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, &message) != SQLITE_OK ||
       sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
     error = message != nullptr ? message : sqlite3_errmsg(db);
     sqlite3_free(message);
@@ -75,24 +81,33 @@ std::unique_ptr<RequestStore> RequestStore::open(const std::filesystem::path& fi
   return std::unique_ptr<RequestStore>(new RequestStore(db));
 }
 
-RequestStore::~RequestStore() { sqlite3_close(db_); }
+RequestStore::~RequestStore() {
+  sqlite3_finalize(insert_);
+  sqlite3_close(db_);
+}
 
 std::int64_t RequestStore::add(const StoredRequest& r) {
   std::lock_guard lock(mutex_);
-  Statement s(db_,
-              "INSERT INTO requests (time, endpoint, method, path, query, headers, body, status)"
-              " VALUES (?, ?, ?, ?, ?, ?, ?, ?);");
-  if (s.handle == nullptr) return 0;
-  s.text(1, r.time.empty() ? UtcNowText() : r.time);
-  s.text(2, r.endpoint);
-  s.text(3, r.method);
-  s.text(4, r.path);
-  s.text(5, r.query);
-  s.text(6, r.headers);
-  s.text(7, r.body);
-  sqlite3_bind_int(s.handle, 8, r.status);
-  if (sqlite3_step(s.handle) != SQLITE_DONE) return 0;
-  return sqlite3_last_insert_rowid(db_);
+  // Prepared once, as every request the server answers is stored through it.
+  if (insert_ == nullptr &&
+      sqlite3_prepare_v2(db_,
+                         "INSERT INTO requests (time, endpoint, method, path, query, headers, body, status)"
+                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+                         -1, &insert_, nullptr) != SQLITE_OK)
+    return 0;
+  auto text = [&](int index, const std::string& value) { bindText(insert_, index, value); };
+  text(1, r.time.empty() ? UtcNowText() : r.time);
+  text(2, r.endpoint);
+  text(3, r.method);
+  text(4, r.path);
+  text(5, r.query);
+  text(6, r.headers);
+  text(7, r.body);
+  sqlite3_bind_int(insert_, 8, r.status);
+  const bool stored = sqlite3_step(insert_) == SQLITE_DONE;
+  sqlite3_reset(insert_);
+  sqlite3_clear_bindings(insert_);
+  return stored ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
 std::vector<StoredRequest> RequestStore::last(std::size_t limit, const std::optional<std::string>& endpoint) const {

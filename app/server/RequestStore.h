@@ -45,6 +45,7 @@ class RequestStore {
   explicit RequestStore(sqlite3* db) : db_(db) {}
   mutable std::mutex mutex_;
   sqlite3* db_;
+  sqlite3_stmt* insert_ = nullptr;
 };
 
 // The current UTC time as stored in `time`.

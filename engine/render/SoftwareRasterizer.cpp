@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/PixelBlend.h"
 #include "engine/render/RichText.h"
 #include "engine/render/TextLayout.h"
 
@@ -14,16 +15,9 @@ constexpr float kPi = 3.14159265358979f;
 
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-inline std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255.0f ? 255 : v + 0.5f)); }
+inline std::uint8_t toByte(float v) { return BlendByte(v); }
 
-inline void blend(std::uint8_t* dst, float r, float g, float b, float a) {
-  if (a <= 0.0f) return;
-  const float inv = 1.0f - a;
-  dst[0] = toByte(r * 255.0f * a + dst[0] * inv);
-  dst[1] = toByte(g * 255.0f * a + dst[1] * inv);
-  dst[2] = toByte(b * 255.0f * a + dst[2] * inv);
-  dst[3] = toByte(a * 255.0f + dst[3] * inv);
-}
+inline void blend(std::uint8_t* dst, float r, float g, float b, float a) { BlendPixel(dst, r, g, b, a); }
 
 // How much of the pixel span [p, p + 1) lies inside [lo, hi).
 inline float spanCoverage(float p, float lo, float hi) { return clamp01(std::min(p + 1.0f, hi) - std::max(p, lo)); }
@@ -238,11 +232,23 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
   const bool circle = st.kind == ShapeKind::Ellipse && std::fabs(hx - hy) < 1e-4f && inv.b == 0.0f && inv.c == 0.0f;
   const bool plainInside = circle && st.gradient == GradientDirection::None && st.borderWidth <= 0 && !s.fill.enabled;
   const Color insideColor = st.from * s.color;
+  const ColorLanes insideLanes(insideColor), gradientFrom(st.from), gradientTo(st.to), tint(s.color),
+      border(st.borderColor);
+  // A pixel's colour before the tint, from its point in the shape's units.
+  auto shade = [&](const Vector2& at) {
+    if (st.gradient == GradientDirection::Vertical)
+      return ColorLanes::lerp(gradientFrom, gradientTo, clamp01((s.rect.y + s.rect.height - at.y) / s.rect.height));
+    if (st.gradient == GradientDirection::Horizontal)
+      return ColorLanes::lerp(gradientFrom, gradientTo, clamp01((at.x - s.rect.x) / s.rect.width));
+    return gradientFrom;
+  };
   const float outer = hx + margin, inner = hx - 1.5f / ppu;
   const float insideX = hx - 1.5f / ppu;
   const float insideY = hy - std::max(st.kind == ShapeKind::RoundedRect ? radius : 0.0f, 1.5f / ppu);
   const bool solidInside = (st.kind == ShapeKind::Rect || st.kind == ShapeKind::RoundedRect) && !s.fill.enabled &&
                            st.borderWidth <= 0 && insideX > 0 && insideY > 0;
+  // The radius of the rounded corners of the part inside (none when they are sharp there).
+  const float cornerInside = st.kind == ShapeKind::RoundedRect ? radius - 1.5f / ppu : 0.0f;
   for (int y = cy0; y < cy1; ++y) {
     int rowStart = x0, rowEnd = x1;
     int insideFrom = 0, insideTo = 0;  // pixels of the row inside the disc
@@ -283,15 +289,38 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
       if (lo > hi) continue;
       rowStart = std::max(x0, static_cast<int>(std::floor(lo)) - 1);
       rowEnd = std::min(x1, static_cast<int>(std::ceil(hi)) + 2);
-      // The part of the row well inside a rectangle's straight band (more than a pixel and a
-      // half from any edge, corners left out), where coverage is exactly 1.
+      // The part of the row more than a pixel and a half inside the edge, where coverage is
+      // exactly 1: the shape shrunk by that much is convex (its two straight bands and the
+      // discs of its corners), so the row crosses it in one run, the hull of the pieces' runs.
       if (solidInside) {
-        lo = static_cast<float>(x0), hi = static_cast<float>(x1);
-        within(at.x - center.x, inv.a, insideX);
-        within(at.y - center.y, inv.b, insideY);
-        if (lo <= hi) {
-          insideFrom = static_cast<int>(std::ceil(lo)) + 1;
-          insideTo = static_cast<int>(std::floor(hi)) - 1;
+        float inLo = static_cast<float>(x1), inHi = static_cast<float>(x0);
+        auto band = [&](float halfX, float halfY) {
+          if (halfX <= 0 || halfY <= 0) return;
+          lo = static_cast<float>(x0), hi = static_cast<float>(x1);
+          within(at.x - center.x, inv.a, halfX);
+          within(at.y - center.y, inv.b, halfY);
+          if (lo <= hi) inLo = std::min(inLo, lo), inHi = std::max(inHi, hi);
+        };
+        band(insideX, insideY);
+        if (cornerInside > 0) {
+          band(hx - radius, hy - 1.5f / ppu);
+          // Pixel x lies at at + x * (inv.a, inv.b): where that is within cornerInside of a
+          // corner's middle.
+          const float aa = inv.a * inv.a + inv.b * inv.b;
+          for (const float sx : {-1.0f, 1.0f})
+            for (const float sy : {-1.0f, 1.0f}) {
+              const float qx = at.x - center.x - sx * (hx - radius), qy = at.y - center.y - sy * (hy - radius);
+              const float bb = 2 * (qx * inv.a + qy * inv.b), cc = qx * qx + qy * qy - cornerInside * cornerInside;
+              const float disc = bb * bb - 4 * aa * cc;
+              if (aa <= 0 || disc < 0) continue;
+              const float root = std::sqrt(disc);
+              inLo = std::min(inLo, (-bb - root) / (2 * aa));
+              inHi = std::max(inHi, (-bb + root) / (2 * aa));
+            }
+        }
+        if (inLo <= inHi) {
+          insideFrom = static_cast<int>(std::ceil(inLo)) + 1;
+          insideTo = static_cast<int>(std::floor(inHi)) - 1;
         }
       }
     }
@@ -300,42 +329,44 @@ void SoftwareRasterizer::drawShape(const ShapeCommand& s, PixelImage& target) {
     Vector2 local = inv.apply({rowStart + 0.5f, y + 0.5f});
     for (int x = rowStart; x < from; ++x) local.x += inv.a, local.y += inv.b;
     std::uint8_t* dst = target.pixel(from, y);
-    for (int x = from; x < to; ++x, local.x += inv.a, local.y += inv.b, dst += 4) {
-      const bool inside = x >= insideFrom && x < insideTo;
-      if (inside && plainInside) {
-        blend(dst, insideColor.r, insideColor.g, insideColor.b, insideColor.a);
-        continue;
-      }
-      const float px = local.x - center.x, py = local.y - center.y;
+    // A pixel near an edge: its distance gives its coverage (and the border's share).
+    auto edgePixel = [&](Vector2 at, std::uint8_t* pixel) {
+      const float px = at.x - center.x, py = at.y - center.y;
       float d = 0.0f;
-      float coverage = 1.0f;
-      if (!inside) {
-        switch (st.kind) {
-          case ShapeKind::Rect: d = boxDistance(px, py, hx, hy, 0); break;
-          case ShapeKind::RoundedRect: d = boxDistance(px, py, hx, hy, radius); break;
-          case ShapeKind::Ellipse: d = ellipseDistance(px, py, hx, hy); break;
-          case ShapeKind::Ring:
-            d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f;
-            break;
-          case ShapeKind::Triangle: d = triangleDistance(px, py, hx, hy); break;
-          case ShapeKind::Check: d = checkDistance(px, py, hx, hy, thickness); break;
-          default: d = 1e9f;
-        }
-        coverage = clamp01(0.5f - d * ppu);
-        if (coverage <= 0.0f) continue;
-        coverage *= fillCoverage(s.fill, s.rect, local.x, local.y, ppu);
-        if (coverage <= 0.0f) continue;
+      switch (st.kind) {
+        case ShapeKind::Rect: d = boxDistance(px, py, hx, hy, 0); break;
+        case ShapeKind::RoundedRect: d = boxDistance(px, py, hx, hy, radius); break;
+        case ShapeKind::Ellipse: d = ellipseDistance(px, py, hx, hy); break;
+        case ShapeKind::Ring:
+          d = std::fabs(ellipseDistance(px, py, hx, hy) + thickness * 0.5f) - thickness * 0.5f;
+          break;
+        case ShapeKind::Triangle: d = triangleDistance(px, py, hx, hy); break;
+        case ShapeKind::Check: d = checkDistance(px, py, hx, hy, thickness); break;
+        default: d = 1e9f;
       }
-      Color c = st.from;
-      if (st.gradient == GradientDirection::Vertical) {
-        c = Color::lerp(st.from, st.to, (s.rect.y + s.rect.height - local.y) / s.rect.height);
-      } else if (st.gradient == GradientDirection::Horizontal) {
-        c = Color::lerp(st.from, st.to, (local.x - s.rect.x) / s.rect.width);
+      float coverage = clamp01(0.5f - d * ppu);
+      if (coverage <= 0.0f) return;
+      coverage *= fillCoverage(s.fill, s.rect, at.x, at.y, ppu);
+      if (coverage <= 0.0f) return;
+      ColorLanes c = shade(at);
+      if (st.borderWidth > 0) c = ColorLanes::lerp(c, border, clamp01(0.5f + (d + st.borderWidth) * ppu));
+      c = c * tint;
+      BlendPixel(pixel, c, c.alpha() * coverage);
+    };
+    // Pixels keep stepping one by one (the same sums whatever the clip); the part well inside
+    // the shape, where coverage is exactly 1, runs without distances or branches per kind.
+    const int runFrom = std::clamp(insideFrom, from, to), runTo = std::clamp(insideTo, runFrom, to);
+    int x = from;
+    for (; x < runFrom; ++x, local.x += inv.a, local.y += inv.b, dst += 4) edgePixel(local, dst);
+    if (plainInside) {
+      for (; x < runTo; ++x, local.x += inv.a, local.y += inv.b, dst += 4) BlendPixel(dst, insideLanes, insideColor.a);
+    } else {
+      for (; x < runTo; ++x, local.x += inv.a, local.y += inv.b, dst += 4) {
+        const ColorLanes c = shade(local) * tint;
+        BlendPixel(dst, c, c.alpha());
       }
-      if (st.borderWidth > 0) c = Color::lerp(c, st.borderColor, clamp01(0.5f + (d + st.borderWidth) * ppu));
-      c = c * s.color;
-      blend(dst, c.r, c.g, c.b, c.a * coverage);
     }
+    for (; x < to; ++x, local.x += inv.a, local.y += inv.b, dst += 4) edgePixel(local, dst);
   }
 }
 

@@ -58,6 +58,14 @@ class GameObject final : public Object, public std::enable_shared_from_this<Game
       if (T* typed = component_cast<T>(c.get()); typed && !c->destroyed()) return Ref<T>(std::shared_ptr<T>(c, typed));
     return {};
   }
+  // The first component of type T that is not destroyed, or null; no handle made (what
+  // GetComponent finds, for look-ups made every frame).
+  template <typename T>
+  T* findComponent() const {
+    for (const auto& c : components_)
+      if (T* typed = component_cast<T>(c.get()); typed && !c->destroyed()) return typed;
+    return nullptr;
+  }
   // The first component of type T that is enabled and not destroyed, or null; no handle made.
   template <typename T>
   T* enabledComponent() const {

@@ -14,7 +14,8 @@ void LockedWhileJudged::Awake() {
 }
 
 void LockedWhileJudged::LateUpdate() {
-  auto group = gameObject().GetComponent<engine::CanvasGroup>();
+  // Every frame: the group is found without making a handle.
+  auto* group = gameObject().findComponent<engine::CanvasGroup>();
   auto* ui = UiController::instance();
   if (group && ui) group->setInteractable(ui->CanLeaveGame());
 }

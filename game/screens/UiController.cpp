@@ -29,6 +29,13 @@ void show(engine::Component* panel, bool value) {
   if (panel) panel->gameObject().SetActive(value);
 }
 
+// The live answer button on an object, without making a handle: the locked controls ask
+// through CanLeaveGame every frame.
+AnswerItem* liveAnswerItem(const engine::GameObject& object) {
+  AnswerItem* item = object.findComponent<AnswerItem>();
+  return item && !item->isDisposed() ? item : nullptr;
+}
+
 }  // namespace
 
 void UiController::Reflect(engine::FieldVisitor& fields) {
@@ -120,7 +127,7 @@ std::vector<AnswerItem*> UiController::GetAnswerItems() const {
   std::vector<AnswerItem*> items;
   if (engine::GameObject* container = _answerParrent.get())
     for (const auto& child : container->children())
-      if (auto item = child->GetComponent<AnswerItem>(); item && !item->isDisposed()) items.push_back(item.get());
+      if (AnswerItem* item = liveAnswerItem(*child)) items.push_back(item);
   return items;
 }
 
@@ -165,8 +172,9 @@ void UiController::OnClickProgress() { ToggleProgress(true, false); }
 bool UiController::CanLeaveGame() const {
   auto* game = GameplayController::instance();
   if (!game || game->state() != State::GAME) return false;
-  for (AnswerItem* item : GetAnswerItems())
-    if (item->isClicked()) return false;
+  if (engine::GameObject* container = _answerParrent.get())
+    for (const auto& child : container->children())
+      if (const AnswerItem* item = liveAnswerItem(*child); item && item->isClicked()) return false;
   return true;
 }
 

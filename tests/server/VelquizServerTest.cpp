@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -80,6 +81,35 @@ TEST_F(VelquizServerTest, StoresEveryRequestWithItsAnswer) {
   auto reopened = velquiz_server::RequestStore::open(folder.path() / "requests.sqlite", error);
   ASSERT_TRUE(reopened) << error;
   EXPECT_EQ(reopened->count(), 2u);
+}
+
+// A request is acknowledged once stored: the rows must be in the file even when the process
+// that stored them ends without closing the store (killed, crashed), and to a reader at once.
+TEST(RequestStoreTest, StoredRequestsOutliveAProcessThatNeverClosedTheStore) {
+  testing_support::TempFolder folder;
+  const auto file = folder.path() / "requests.sqlite";
+  constexpr int kRequests = 50;
+  auto storeAndVanish = [&] {
+    std::string error;
+    auto store = velquiz_server::RequestStore::open(file, error).release();  // never closed
+    for (int i = 0; i < kRequests; ++i) {
+      velquiz_server::StoredRequest r;
+      r.endpoint = "stats";
+      r.method = "POST";
+      r.body = "game " + std::to_string(i);
+      r.status = 200;
+      if (store == nullptr || store->add(r) == 0) std::_Exit(1);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(storeAndVanish(), testing::ExitedWithCode(0), "");
+  std::string error;
+  auto reopened = velquiz_server::RequestStore::open(file, error);
+  ASSERT_TRUE(reopened) << error;
+  EXPECT_EQ(reopened->count(), static_cast<std::size_t>(kRequests));
+  const auto last = reopened->last(1);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].body, "game " + std::to_string(kRequests - 1));
 }
 
 TEST_F(VelquizServerTest, TheVpnCheckAndTheSegmentServiceAnswerFromTheirTables) {
