@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/math/Vector.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 
