@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameplayController.h"
 #include "game/core/Hint.h"
 #include "game/screens/AnswerItem.h"
@@ -58,14 +60,20 @@ std::optional<Velquiz::HintType> hintOf(KeyCode key) {
   }
 }
 
-bool hasTouchTarget(const engine::GameObject& go) {
+// Whether a touch target under `go` covers the screen's centre, as laid out for the frame on
+// screen: a dialog's backdrop does, a banner along an edge does not.
+bool coversTheCentre(const engine::GameObject& go, engine::Vector2 centre) {
   if (!go.activeInHierarchy()) return false;
-  for (const auto& c : go.components())
-    if (auto* graphic = dynamic_cast<const engine::Graphic*>(c.get());
-        graphic && !c->destroyed() && graphic->enabled() && graphic->raycastTarget())
-      return true;
+  for (const auto& c : go.components()) {
+    auto* graphic = dynamic_cast<const engine::Graphic*>(c.get());
+    if (!graphic || c->destroyed() || !graphic->enabled() || !graphic->raycastTarget()) continue;
+    const engine::RectTransform* rect = engine::RectTransformOf(go);
+    if (!rect) continue;
+    const auto fromScreen = rect->toScreen().inverse();
+    if (fromScreen && rect->rect().contains(fromScreen->apply(centre))) return true;
+  }
   for (const auto& child : go.children())
-    if (hasTouchTarget(*child)) return true;
+    if (coversTheCentre(*child, centre)) return true;
   return false;
 }
 
@@ -85,9 +93,13 @@ void KeyboardControls::OnEnable() {
 void KeyboardControls::OnDisable() { keyDown_.reset(); }
 
 bool KeyboardControls::CoveredFromAbove() const {
+  // Layers above the screens also hold strips that cover nothing the keys aim at (the banner);
+  // only content over the middle of the screen hides the screens from the player.
+  const engine::Vector2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
+                               static_cast<float>(engine::Screen::height()) * 0.5f};
   for (const auto& canvas : gameObject().world().FindObjectsOfType<engine::Canvas>())
     if (canvas && canvas->isRootCanvas() && canvas->sortingOrder() > screensTopOrder &&
-        canvas->gameObject().GetComponent<engine::GraphicRaycaster>() && hasTouchTarget(canvas->gameObject()))
+        canvas->gameObject().GetComponent<engine::GraphicRaycaster>() && coversTheCentre(canvas->gameObject(), centre))
       return true;
   return false;
 }

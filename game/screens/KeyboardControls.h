@@ -20,10 +20,12 @@ class PanelStatistic;
 // ladder, Enter confirms and Escape closes the topmost popup. Keys go through the same
 // buttons and targets as touches, so a locked button stays locked for the keyboard too.
 // While something drawn above the screens (a native dialog, a blocking layer) takes
-// touches, keys are left to it.
+// touches over the middle of the screen, keys are left to it; a banner along an edge leaves
+// them to the screens.
 class KeyboardControls final : public engine::Component {
  public:
-  // The highest canvas order of the screens; content on canvases above it takes the keys.
+  // The highest canvas order of the screens; content over the screen's centre on canvases
+  // above it takes the keys.
   int screensTopOrder = 100;
 
   // What a key press does now; false when it does nothing.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/KeyboardControls.h"
+#include "platform/ads/SimulatedAdSdk.h"
 #include "screens/ScreensFixture.h"
+#include "support/FakeRewardedVideos.h"
 
 namespace {
 
@@ -23,10 +27,44 @@ class KeyboardTest : public screens_testing::ScreensTest {
     dialog->AddComponent<engine::Image>();
     return *dialog;
   }
+
+  // The ad banner along the bottom edge, on the ads layer above every screen.
+  void showBanner() {
+    auto owned = std::make_unique<platform::ads::SimulatedAdSdk>(platform::ads::AdSdkSettings{});
+    auto& sdk = *owned;
+    platform::ads::AdMediationSdk::install(std::move(owned));
+    sdk.CreateBanner("keys", platform::ads::BannerPosition::BottomCenter);
+    sdk.ShowBanner("keys");
+    frames(1);
+    ASSERT_TRUE(active("SimulatedAds/SimulatedBanner(Clone)"));
+  }
 };
+
+TEST_F(KeyboardTest, EveryKeyWorksWhileTheBannerShows) {
+  testing_support::FakeRewardedVideos videos;
+  showBanner();
+  key("Return");
+  ASSERT_EQ(game().state(), State::GAME);
+  frames(2);
+  key("Escape");
+  EXPECT_TRUE(active("PopupCanvas/PopupLeaveGame"));
+  key("Escape");
+  EXPECT_FALSE(active("PopupCanvas/PopupLeaveGame"));
+  key("L");
+  EXPECT_TRUE(active("PopupCanvas/PopupProgress"));
+  key("Escape");
+  advance(0.5);
+  EXPECT_FALSE(active("PopupCanvas/PopupProgress"));
+  key("F2");  // the audience poll, paid for by a video
+  EXPECT_EQ(videos.shown.size(), 1u);
+  videos.finish(true);
+  key("B");
+  EXPECT_TRUE(answers()[1]->isClicked());
+}
 
 TEST_F(KeyboardTest, KeysLeftToADialogAboveTheScreens) {
   engine::GameObject& dialog = coverWithDialog();
+  frames(1);  // on screen
   key("Return");
   EXPECT_EQ(game().state(), State::MENU);
   dialog.SetActive(false);  // an empty layer takes nothing
