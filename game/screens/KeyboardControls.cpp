@@ -1,5 +1,6 @@
 #include "game/screens/KeyboardControls.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/input/Input.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -104,8 +106,19 @@ bool KeyboardControls::CoveredFromAbove() const {
   return false;
 }
 
+std::vector<KeyboardControls::Popup> KeyboardControls::ShownPopups() const {
+  std::vector<Popup> popups;
+  auto* ui = UiController::instance();
+  if (!ui) return popups;
+  if (auto* offer = _oneMoreChancePanel.get(); offer && offer->isShown()) popups.push_back(Popup::Offer);
+  if (shown(ui->progressPopup())) popups.push_back(Popup::Ladder);
+  if (shown(ui->endGamePopup())) popups.push_back(Popup::EndGame);
+  if (shown(ui->leaveGamePopup())) popups.push_back(Popup::Leave);
+  if (shown(_statisticPanel.get())) popups.push_back(Popup::Statistics);
+  return popups;
+}
+
 bool KeyboardControls::HandleKey(KeyCode key) {
-  const bool confirm = key == KeyCode::Return;
   const bool close = key == KeyCode::Escape;
 
   // An open list sits above everything; Escape folds it.
@@ -114,35 +127,54 @@ bool KeyboardControls::HandleKey(KeyCode key) {
     return close;
   }
   if (CoveredFromAbove()) return false;
-  auto* ui = UiController::instance();
-  if (!ui) return false;
+  if (!UiController::instance()) return false;
 
-  // Popups, topmost first.
-  if (auto* offer = _oneMoreChancePanel.get(); offer && offer->isShown()) {
-    if (!offer->isInteractable() || (!confirm && !close)) return false;
-    confirm ? offer->OnOneMoreChanceButtonClick() : offer->OnGameOverButtonClick();
-    return true;
+  // The popups on screen when this frame's keys were pressed: one that an earlier key of the
+  // same frame opened has not been seen and takes none of them.
+  if (const int frame = engine::Time::frameCount(); frame != seenFrame_) {
+    seenFrame_ = frame;
+    seen_ = ShownPopups();
   }
-  if (auto* ladder = ui->progressPopup(); shown(ladder)) {
-    if (!(confirm || close || key == KeyCode::L) || !ladder->CanClose()) return false;
-    ladder->OnClickClose();
-    return true;
-  }
-  if (shown(ui->endGamePopup())) {
-    if (confirm) ui->OnClickNewGame();
-    if (close) ui->OnClickMainMenu();
-    return confirm || close;
-  }
-  if (auto* leave = ui->leaveGamePopup(); shown(leave)) {
-    if (confirm) leave->OnClickLeave();
-    if (close) leave->OnClickClose();
-    return confirm || close;
-  }
-  if (auto* statistics = _statisticPanel.get(); shown(statistics)) {
-    if (confirm || close) statistics->OnClickClose();
-    return confirm || close;
-  }
+  const auto popups = ShownPopups();
+  for (Popup popup : popups)
+    if (std::find(seen_.begin(), seen_.end(), popup) != seen_.end()) return HandlePopupKey(popup, key);
+  // A popup that came up only now hides the screens the key was aimed at.
+  if (!popups.empty()) return false;
   return HandleGameKey(key);
+}
+
+bool KeyboardControls::HandlePopupKey(Popup popup, KeyCode key) {
+  const bool confirm = key == KeyCode::Return;
+  const bool close = key == KeyCode::Escape;
+  auto* ui = UiController::instance();
+  switch (popup) {
+    case Popup::Offer: {
+      auto* offer = _oneMoreChancePanel.get();
+      if (!offer->isInteractable() || (!confirm && !close)) return false;
+      confirm ? offer->OnOneMoreChanceButtonClick() : offer->OnGameOverButtonClick();
+      return true;
+    }
+    case Popup::Ladder: {
+      auto* ladder = ui->progressPopup();
+      if (!(confirm || close || key == KeyCode::L) || !ladder->CanClose()) return false;
+      ladder->OnClickClose();
+      return true;
+    }
+    case Popup::EndGame:
+      if (confirm) ui->OnClickNewGame();
+      if (close) ui->OnClickMainMenu();
+      return confirm || close;
+    case Popup::Leave: {
+      auto* leave = ui->leaveGamePopup();
+      if (confirm) leave->OnClickLeave();
+      if (close) leave->OnClickClose();
+      return confirm || close;
+    }
+    case Popup::Statistics:
+      if (confirm || close) _statisticPanel->OnClickClose();
+      return confirm || close;
+  }
+  return false;
 }
 
 bool KeyboardControls::HandleGameKey(KeyCode key) {
