@@ -62,6 +62,19 @@ TEST_P(FiftyFiftyShapesTest, RemovedAnswersLeaveTheScreenAndCannotBeChosen) {
   }
   for (auto* item : kept) EXPECT_FALSE(item->isClicked());
 
+  // Turned the other way while the question is up, the removed answers stay away.
+  const ScreenShape turned{GetParam().height, GetParam().width};
+  resize(turned);
+  frames(2);
+  for (auto* item : removed) EXPECT_FALSE(item->gameObject().activeInHierarchy());
+  for (auto* item : kept) {
+    const auto point = ui->screenPointOf(item->gameObject());
+    ASSERT_TRUE(point.has_value());
+    EXPECT_TRUE(point->x > 0 && point->x < static_cast<float>(turned.width) && point->y > 0 &&
+                point->y < static_cast<float>(turned.height))
+        << item->answerParameter().letter << " at " << point->x << "," << point->y;
+  }
+
   // A kept answer still takes a tap.
   ASSERT_EQ(kept.size(), 2u);
   click("GameCanvas/PanelGameplay/Answers/Answer" + kept[1]->answerParameter().letter);
