@@ -177,6 +177,7 @@ struct Autoplay::Bot {
   int wrongAnswers = 0;
   int rungAtEnd = 0;
   int creditsAtStart = 0;
+  int winsAtStart = 0;
   int finishedGames = 0;
 
   static constexpr int LOOK_EVERY_FRAMES = 6;
@@ -210,12 +211,16 @@ struct Autoplay::Bot {
         wrongAnswers = 0;
         ++gameNumber;
         creditsAtStart = game->playerStats().earnedCredits();
+        winsAtStart = game->playerStats().gamesWin();
         break;
       case Velquiz::State::GAME_OVER:
       case Velquiz::State::GAME_WIN:
         if (!inGame || ended) return;
         ended = true;
         ending = state;
+        // Only a climbed ladder counts as a won game; any other win took the money, whichever
+        // button did it (and leaving with nothing goes on to the menu within the same tap).
+        tookMoney = state == Velquiz::State::GAME_WIN && game->playerStats().gamesWin() == winsAtStart;
         rungAtEnd = correct;
         playAgain = finishedGames + 1 < options.games && chance(PLAY_AGAIN_CHANCE);
         break;
@@ -341,9 +346,7 @@ struct Autoplay::Bot {
     if (auto* label = fieldObject(popup, "_textButtonLeave"))
       leave = label->GetComponentInParent<engine::Button>().get();
     if (!leave) leave = buttonCalling("OnClickLeave", &popup.gameObject());
-    if (!leave || !tap(*leave)) return false;
-    tookMoney = true;
-    return true;
+    return leave && tap(*leave);
   }
 
   // The answer buttons alone tell when a question is open: the game's wait-for-next-rung flag
@@ -381,9 +384,7 @@ struct Autoplay::Bot {
       }
       if (auto* take = buttonCalling("OnClickTakeMoney")) {
         // Bound straight to the game, without the popup.
-        if (!tap(*take)) return false;
-        tookMoney = true;
-        return true;
+        return tap(*take);
       }
       planTakeMoney = false;
     }

@@ -127,6 +127,9 @@ class World {
   void quit();
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
+  // The scene is being torn down for good (quit or the world's end): what is disabled now is
+  // going away, not being hidden.
+  bool tornDown() const { return tornDown_; }
 
   // ---- send-message: an operation and one text argument for a named object.
   // Delivered at once; false (with an error line) when no component there takes it.

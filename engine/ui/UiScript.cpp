@@ -117,6 +117,13 @@ ParsedScript ParseUiScript(std::string_view text) {
       auto arg = restArgument(rest);
       if (!arg || (*arg != "off" && *arg != "on")) return fail(step.verb + " needs off or on");
       step.args.push_back(std::move(*arg));
+    } else if (step.verb == "keys") {
+      std::istringstream in{std::string(rest)};
+      for (std::string name; in >> name;) {
+        if (!ParseKeyCode(name)) return fail("unknown key '" + name + "'");
+        step.args.push_back(std::move(name));
+      }
+      if (step.args.empty()) return fail("keys needs one or more key names");
     } else if (step.verb == "tap") {
       std::istringstream in{std::string(rest)};
       std::string x, y, extra;
@@ -194,8 +201,8 @@ std::optional<ScriptFailure> UiScriptRunner::runStep(const ScriptStep& step) {
   } else if (step.verb == "tap") {
     ui_.input().tap({static_cast<float>(*parseDouble(step.args[0])), static_cast<float>(*parseDouble(step.args[1]))});
     world.advanceFrames(1);
-  } else if (step.verb == "key") {
-    ui_.input().key(*ParseKeyCode(step.args[0]));
+  } else if (step.verb == "key" || step.verb == "keys") {
+    for (const auto& name : step.args) ui_.input().key(*ParseKeyCode(name));
     world.advanceFrames(1);
   } else if (step.verb == "focus") {
     world.sendApplicationFocus(step.args[0] == "on");

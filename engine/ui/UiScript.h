@@ -17,6 +17,8 @@ class UiRuntime;
 //   click OBJECT/PATH       tap the middle of the object; fails when something else is on top
 //   tap X Y                 tap a screen point in pixels (y down)
 //   key NAME                press and release a key (Escape, Return, A, ...)
+//   keys NAME NAME...       press and release these keys in order, all in one frame (as keys
+//                           typed while the game stalled arrive together)
 //   screenshot FILE         write the current frame as PNG
 //   focus off | focus on    the app loses or regains focus (sent at once)
 //   pause on | pause off    the app is paused (sent to the background) or resumed (at once)

@@ -44,6 +44,7 @@ void AnswerItem::OnDestroy() {
   clickToken_ = 0;
   chooseConnection_.reset();
   showConnection_.reset();
+  slideFinished_.reset();
 }
 
 engine::Button* AnswerItem::button() const { return _button.get(); }
@@ -55,9 +56,18 @@ void AnswerItem::Initialize(const AnswerParameter& param) {
 }
 
 void AnswerItem::Hide(int side) {
+  // Out of reach from the start of the slide; off the screen at its end, however wide the
+  // screen is (a landscape canvas is wider than the slide).
+  if (auto* button = _button.get()) button->setInteractable(false);
   auto* animator = _animator.get();
-  if (!animator) return;
+  if (!animator) {
+    gameObject().SetActive(false);
+    return;
+  }
   animator->setEnabled(true);
+  slideFinished_ = engine::connect(animator->onAnimationFinished, [self = selfRef<AnswerItem>()](const std::string&) {
+    if (auto* item = self.get()) item->gameObject().SetActive(false);
+  });
   animator->Play(side > 0 ? "MoveRightAnswerItem" : "MoveLeftAnswerItem");
 }
 

@@ -29,7 +29,8 @@ class AnswerItem final : public engine::Component {
   static inline engine::Event<bool>& OnAnswerItemClicked = GameplayLinks::answerItemClicked();
 
   void Initialize(const AnswerParameter& param);
-  // Slides the button off the screen: to the right for side > 0, else to the left.
+  // Slides the button off the screen (to the right for side > 0, else to the left) and takes
+  // it away: no tap, click or key chooses it from then on.
   void Hide(int side);
   void Dispose();
   // The touch handler (the button's click).
@@ -80,6 +81,7 @@ class AnswerItem final : public engine::Component {
   engine::SubscriptionToken clickToken_ = 0;
   engine::ScopedConnection chooseConnection_;
   engine::ScopedConnection showConnection_;
+  engine::ScopedConnection slideFinished_;
 };
 
 }  // namespace Velquiz

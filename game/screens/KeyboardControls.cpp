@@ -1,16 +1,20 @@
 #include "game/screens/KeyboardControls.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameplayController.h"
 #include "game/core/Hint.h"
 #include "game/screens/AnswerItem.h"
@@ -58,14 +62,20 @@ std::optional<Velquiz::HintType> hintOf(KeyCode key) {
   }
 }
 
-bool hasTouchTarget(const engine::GameObject& go) {
+// Whether a touch target under `go` covers the screen's centre, as laid out for the frame on
+// screen: a dialog's backdrop does, a banner along an edge does not.
+bool coversTheCentre(const engine::GameObject& go, engine::Vector2 centre) {
   if (!go.activeInHierarchy()) return false;
-  for (const auto& c : go.components())
-    if (auto* graphic = dynamic_cast<const engine::Graphic*>(c.get());
-        graphic && !c->destroyed() && graphic->enabled() && graphic->raycastTarget())
-      return true;
+  for (const auto& c : go.components()) {
+    auto* graphic = dynamic_cast<const engine::Graphic*>(c.get());
+    if (!graphic || c->destroyed() || !graphic->enabled() || !graphic->raycastTarget()) continue;
+    const engine::RectTransform* rect = engine::RectTransformOf(go);
+    if (!rect) continue;
+    const auto fromScreen = rect->toScreen().inverse();
+    if (fromScreen && rect->rect().contains(fromScreen->apply(centre))) return true;
+  }
   for (const auto& child : go.children())
-    if (hasTouchTarget(*child)) return true;
+    if (coversTheCentre(*child, centre)) return true;
   return false;
 }
 
@@ -85,15 +95,30 @@ void KeyboardControls::OnEnable() {
 void KeyboardControls::OnDisable() { keyDown_.reset(); }
 
 bool KeyboardControls::CoveredFromAbove() const {
+  // Layers above the screens also hold strips that cover nothing the keys aim at (the banner);
+  // only content over the middle of the screen hides the screens from the player.
+  const engine::Vector2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
+                               static_cast<float>(engine::Screen::height()) * 0.5f};
   for (const auto& canvas : gameObject().world().FindObjectsOfType<engine::Canvas>())
     if (canvas && canvas->isRootCanvas() && canvas->sortingOrder() > screensTopOrder &&
-        canvas->gameObject().GetComponent<engine::GraphicRaycaster>() && hasTouchTarget(canvas->gameObject()))
+        canvas->gameObject().GetComponent<engine::GraphicRaycaster>() && coversTheCentre(canvas->gameObject(), centre))
       return true;
   return false;
 }
 
+std::vector<KeyboardControls::Popup> KeyboardControls::ShownPopups() const {
+  std::vector<Popup> popups;
+  auto* ui = UiController::instance();
+  if (!ui) return popups;
+  if (auto* offer = _oneMoreChancePanel.get(); offer && offer->isShown()) popups.push_back(Popup::Offer);
+  if (shown(ui->progressPopup())) popups.push_back(Popup::Ladder);
+  if (shown(ui->endGamePopup())) popups.push_back(Popup::EndGame);
+  if (shown(ui->leaveGamePopup())) popups.push_back(Popup::Leave);
+  if (shown(_statisticPanel.get())) popups.push_back(Popup::Statistics);
+  return popups;
+}
+
 bool KeyboardControls::HandleKey(KeyCode key) {
-  const bool confirm = key == KeyCode::Return;
   const bool close = key == KeyCode::Escape;
 
   // An open list sits above everything; Escape folds it.
@@ -102,35 +127,54 @@ bool KeyboardControls::HandleKey(KeyCode key) {
     return close;
   }
   if (CoveredFromAbove()) return false;
-  auto* ui = UiController::instance();
-  if (!ui) return false;
+  if (!UiController::instance()) return false;
 
-  // Popups, topmost first.
-  if (auto* offer = _oneMoreChancePanel.get(); offer && offer->isShown()) {
-    if (!offer->isInteractable() || (!confirm && !close)) return false;
-    confirm ? offer->OnOneMoreChanceButtonClick() : offer->OnGameOverButtonClick();
-    return true;
+  // The popups on screen when this frame's keys were pressed: one that an earlier key of the
+  // same frame opened has not been seen and takes none of them.
+  if (const int frame = engine::Time::frameCount(); frame != seenFrame_) {
+    seenFrame_ = frame;
+    seen_ = ShownPopups();
   }
-  if (auto* ladder = ui->progressPopup(); shown(ladder)) {
-    if (!(confirm || close || key == KeyCode::L) || !ladder->CanClose()) return false;
-    ladder->OnClickClose();
-    return true;
-  }
-  if (shown(ui->endGamePopup())) {
-    if (confirm) ui->OnClickNewGame();
-    if (close) ui->OnClickMainMenu();
-    return confirm || close;
-  }
-  if (auto* leave = ui->leaveGamePopup(); shown(leave)) {
-    if (confirm) leave->OnClickLeave();
-    if (close) leave->OnClickClose();
-    return confirm || close;
-  }
-  if (auto* statistics = _statisticPanel.get(); shown(statistics)) {
-    if (confirm || close) statistics->OnClickClose();
-    return confirm || close;
-  }
+  const auto popups = ShownPopups();
+  for (Popup popup : popups)
+    if (std::find(seen_.begin(), seen_.end(), popup) != seen_.end()) return HandlePopupKey(popup, key);
+  // A popup that came up only now hides the screens the key was aimed at.
+  if (!popups.empty()) return false;
   return HandleGameKey(key);
+}
+
+bool KeyboardControls::HandlePopupKey(Popup popup, KeyCode key) {
+  const bool confirm = key == KeyCode::Return;
+  const bool close = key == KeyCode::Escape;
+  auto* ui = UiController::instance();
+  switch (popup) {
+    case Popup::Offer: {
+      auto* offer = _oneMoreChancePanel.get();
+      if (!offer->isInteractable() || (!confirm && !close)) return false;
+      confirm ? offer->OnOneMoreChanceButtonClick() : offer->OnGameOverButtonClick();
+      return true;
+    }
+    case Popup::Ladder: {
+      auto* ladder = ui->progressPopup();
+      if (!(confirm || close || key == KeyCode::L) || !ladder->CanClose()) return false;
+      ladder->OnClickClose();
+      return true;
+    }
+    case Popup::EndGame:
+      if (confirm) ui->OnClickNewGame();
+      if (close) ui->OnClickMainMenu();
+      return confirm || close;
+    case Popup::Leave: {
+      auto* leave = ui->leaveGamePopup();
+      if (confirm) leave->OnClickLeave();
+      if (close) leave->OnClickClose();
+      return confirm || close;
+    }
+    case Popup::Statistics:
+      if (confirm || close) _statisticPanel->OnClickClose();
+      return confirm || close;
+  }
+  return false;
 }
 
 bool KeyboardControls::HandleGameKey(KeyCode key) {

@@ -2,8 +2,11 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 
 namespace platform::nativepopups {
+
+void NativeDialog::Awake() { openedFrame_ = engine::Time::frameCount(); }
 
 std::size_t NativeDialog::addButton(std::function<void()> onPress) {
   buttons_.push_back(std::move(onPress));

@@ -23,6 +23,11 @@ class NativeDialog : public engine::Component {
   // Takes the popup off the screen without a report.
   void Close();
   bool closed() const { return closed_; }
+  // The frame it came up in. Keys pressed in that frame were aimed at what lay under it.
+  int openedFrame() const { return openedFrame_; }
+
+ protected:
+  void Awake() override;
 
  private:
   void Report(std::function<void()> report);
@@ -31,6 +36,7 @@ class NativeDialog : public engine::Component {
   std::function<void()> onDismiss_;
   bool dismissible_ = true;
   bool closed_ = false;
+  int openedFrame_ = 0;
 };
 
 }  // namespace platform::nativepopups

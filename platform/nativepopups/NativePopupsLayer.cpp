@@ -1,6 +1,7 @@
 #include "platform/nativepopups/NativePopupsLayer.h"
 
 #include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "platform/nativepopups/NativeDialog.h"
 
 namespace platform::nativepopups {
@@ -23,7 +24,11 @@ NativeDialog* NativePopupsLayer::topmost() const {
 }
 
 void NativePopupsLayer::Update() {
-  NativeDialog* top = topmost();
+  // The keys of this frame go to the topmost popup that was on screen when they were pressed;
+  // one that came up in this frame has not been seen yet.
+  NativeDialog* top = nullptr;
+  for (NativeDialog* dialog : open())
+    if (dialog->openedFrame() < engine::Time::frameCount()) top = dialog;
   if (!top) return;
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
     top->Dismiss();

@@ -34,6 +34,7 @@ TEST(ScriptParseTest, MistakesAreReportedWithTheirLineNumber) {
        {BadLine{"# a comment\n\nwait abc\n", 3, "wait needs a number of seconds, not 'abc'"},
         BadLine{"click\n", 1, "click needs one argument"}, BadLine{"wait 1\njump Canvas\n", 2, "unknown step 'jump'"},
         BadLine{"key Hyper\n", 1, "unknown key 'Hyper'"}, BadLine{"tap 10\n", 1, "tap needs two numbers: X Y"},
+        BadLine{"keys T Hyper\n", 1, "unknown key 'Hyper'"}, BadLine{"keys\n", 1, "keys needs one or more key names"},
         BadLine{"frames 1\r\nexpect-text \"Canvas/Label Hello\n", 2, "unterminated quote"},
         BadLine{"wait -1", 1, "wait needs a number of seconds, not '-1'"},
         BadLine{"wait nan", 1, "wait needs a number of seconds, not 'nan'"},

@@ -31,7 +31,8 @@ class SceneAudioTest : public testing_support::HeadlessWorldTest {
     auto* audio = AudioController::instance();
     for (const char* id : MusicIdentifiers) EXPECT_GT(audio->GetClipLengt(id), 0.1f) << id;
     EXPECT_NEAR(audio->GetClipLengt("letsplay"), 3.0f, 0.25f);
-    EXPECT_GT(audio->GetClipLengt("click"), 0.0f);
+    // The effects on-screen controls are bound to.
+    for (const char* id : {"click", "popup open", "popup close"}) EXPECT_GT(audio->GetClipLengt(id), 0.0f) << id;
     EXPECT_EQ(log.messages(engine::LogLevel::Warning).size(), 0u);
     EXPECT_EQ(log.messages(engine::LogLevel::Error).size(), 0u);
   }

@@ -155,7 +155,6 @@ TEST_F(AnswerButtonsTest, TakingTheMoneyAndHintsAreLockedWhileAnAnswerIsJudged) 
   auto interactable = [&](const std::string& control) {
     return find("GameCanvas/PanelGameplay/" + control)->GetComponent<engine::Button>()->IsInteractable();
   };
-  startGame();
   for (const auto& control : controls) EXPECT_TRUE(interactable(control)) << control;
   clickAnswer(correctIndex());
   frames(1);

@@ -38,15 +38,15 @@ class ReadyVideos final : public AdNetworks::IRewardedVideoFacade {
 class BotHintsTest : public screens_testing::ScreensTest {
  protected:
   // Plays `games` games and returns what the bot printed.
-  std::vector<std::string> play(int games, double hintChance) {
+  std::vector<std::string> play(int games, double hintChance, bool continues = false) {
     std::FILE* out = std::tmpfile();
     velquiz_app::AutoplayOptions options;
     options.games = games;
     options.hintChance = hintChance;
     options.seed = 4;
     // The stand-in's videos are for the hints; the continue offer, which would take them too,
-    // is off.
-    Velquiz::OneMoreChanceController::instance()->setIsUseOneMoreChance(false);
+    // is off unless asked for.
+    Velquiz::OneMoreChanceController::instance()->setIsUseOneMoreChance(continues);
     velquiz_app::Autoplay bot(*ui, options, out);
     const auto failure = bot.run();
     EXPECT_FALSE(failure) << *failure;
@@ -96,6 +96,30 @@ TEST_F(BotHintsTest, WithoutHintsTheBotTouchesNoHintButton) {
   const auto lines = play(2, 0.0);
   EXPECT_EQ(videos.shown, 0);
   for (int i = 0; i < 2; ++i) EXPECT_NE(lines[static_cast<std::size_t>(i)].find(", hints 0"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// With videos always ready and the continue offer on, each game's line names its ending as the
+// statistics count it: only a climbed ladder is a won game; taking the money, even with nothing
+// won (which goes on to the menu within the same tap), is not.
+TEST_F(BotHintsTest, WithContinuesTheEndingsAgreeWithTheWonGamesOfTheStatistics) {
+  ReadyVideos videos(true);
+  const auto lines = play(16, 0.3, true);
+  ASSERT_EQ(lines.size(), 17u);
+  int won = 0, tookNothing = 0;
+  const std::regex ending(R"(^game \d+: (lost|won|took the money|left), rung \d+, banked (\d+))");
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lines[i], m, ending)) << lines[i];
+    if (m[1] == "won") ++won;
+    if (m[1] == "took the money" && m[2] == "0") ++tookNothing;
+  }
+  EXPECT_GT(tookNothing, 0);  // the run has the case
+  EXPECT_EQ(won, game().playerStats().gamesWin());
+  EXPECT_NE(lines.back().find("won " + std::to_string(won) + ","), std::string::npos) << lines.back();
 }
 
 }  // namespace

@@ -148,11 +148,27 @@ Clip click() {
   return {"click", track.render(0.6), track.rate()};
 }
 
+// A popup coming up: two quick bell notes a fourth apart, rising.
+Clip popupOpen() {
+  Track track(0.18, false);
+  track.add({0.0, 0.03, midiToHz(88), 0.4, Wave::Bell, {0.002, 0.08, 0.0, 0.05}});
+  track.add({0.05, 0.04, midiToHz(93), 0.45, Wave::Bell, {0.002, 0.1, 0.0, 0.06}});
+  return {"popup_open", track.render(0.5), track.rate()};
+}
+
+// A popup going away: the same notes falling, softer.
+Clip popupClose() {
+  Track track(0.16, false);
+  track.add({0.0, 0.03, midiToHz(93), 0.4, Wave::Bell, {0.002, 0.07, 0.0, 0.04}});
+  track.add({0.045, 0.03, midiToHz(88), 0.35, Wave::Bell, {0.002, 0.08, 0.0, 0.05}});
+  return {"popup_close", track.render(0.4), track.rate()};
+}
+
 }  // namespace
 
 std::vector<Clip> allClips() {
-  return {menuLoop(),      rungLoop1(),   rungLoop2(),  rungLoop3(), letsPlay(),
-          answerCorrect(), answerWrong(), breakSting(), click()};
+  return {menuLoop(),    rungLoop1(),  rungLoop2(), rungLoop3(), letsPlay(),  answerCorrect(),
+          answerWrong(), breakSting(), click(),     popupOpen(), popupClose()};
 }
 
 }  // namespace clipsynth
