@@ -93,7 +93,10 @@ void WriteSymbolizedTrace(const char* reportPath, const char* scratchPath, void*
 }
 
 void SymbolizeInChild(const char* reportPath, const char* scratchPath, void* const* frames, int count) {
-  const pid_t child = ::fork();
+  // _Fork, not fork: fork runs the atfork handlers and takes the allocator's locks (a
+  // sanitizer's fork every lock of its runtime), which the crashed thread may itself hold.
+  // A child that inherits a held lock just hangs, and is killed below.
+  const pid_t child = ::_Fork();
   if (child < 0) return;
   if (child == 0) {
     ::alarm(2);  // the child never outlives a stuck symbolization for long
