@@ -12,7 +12,8 @@ void WriteSymbolizedTrace(const char* reportPath, const char* scratchPath, void*
 // From the signal handler, once the raw report is safe: forks (without atfork handlers or
 // locks), symbolizes in the child and waits for it for at most about a second and a half (a
 // child stuck on a lock the crash left held, or one too slow, is killed; the raw report stands,
-// without the section).
+// without the section). Not under ThreadSanitizer, whose runtime flags the child's every
+// allocation as a call inside a signal handler.
 void SymbolizeInChild(const char* reportPath, const char* scratchPath, void* const* frames, int count);
 
 }  // namespace platform::crash

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -55,7 +56,7 @@ class Child {
  public:
   explicit Child(const fs::path& data) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return;
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;  // no other child holds the pipe open
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(pipeFds[1], STDERR_FILENO);
@@ -97,6 +98,14 @@ class Child {
   // sanitizer's handler taking over after the report) ended with a failure code.
   bool killWith(int sig) {
     ::kill(pid_, sig);
+    // Read on until every writer is gone: the run logs on, and after the report a sanitizer
+    // writes its own; either would block for good on a full pipe.
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof(buffer))) != 0;)
+      if (n > 0)
+        output_.append(buffer, static_cast<std::size_t>(n));
+      else if (errno != EINTR)
+        break;
     int status = 0;
     ::waitpid(pid_, &status, 0);
     reaped_ = true;
