@@ -1,7 +1,7 @@
 // Feeds arbitrary text, as an analytics sink's file of held events ("analytics-held-<sink>.jsonl")
 // damaged on disk after the sink wrote it, to its reading. The first byte says how the file
 // changed: its low bits how many bytes the sink believes it wrote, relative to the text's size
-// (the same, fewer, more); the text that follows is what the file holds instead. Every line
+// (the same, more, fewer, half); the text that follows is what the file holds instead. Every line
 // read back is read as an event of each sink's kind; an event read must, spilled again and
 // read back, give the same event, and the file is gone once its last line was read.
 #include <algorithm>
