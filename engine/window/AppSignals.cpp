@@ -1,35 +1,17 @@
 #include "engine/window/AppSignals.h"
 
-#include "engine/scene/World.h"
+#include "engine/app/AppPauseTracker.h"
 
 namespace engine {
 
-void AppSignals::focusChanged(bool hasFocus) {
-  windowFocus_ = hasFocus;
-  if (hasFocus == focused_) return;
-  if (hasFocus && paused_) return;  // delivered after the resume
-  focused_ = hasFocus;
-  world_.sendApplicationFocus(hasFocus);
-}
+void AppSignals::focusChanged(bool hasFocus) { AppPauseTracker::of(world_).windowFocusChanged(hasFocus); }
 
-void AppSignals::minimized() {
-  if (paused_) return;
-  if (focused_) {
-    focused_ = false;
-    world_.sendApplicationFocus(false);
-  }
-  paused_ = true;
-  world_.sendApplicationPause(true);
-}
+void AppSignals::minimized() { AppPauseTracker::of(world_).hold(AppPauseTracker::Holder::Window); }
 
-void AppSignals::restored() {
-  if (!paused_) return;
-  paused_ = false;
-  world_.sendApplicationPause(false);
-  if (windowFocus_ && !focused_) {
-    focused_ = true;
-    world_.sendApplicationFocus(true);
-  }
-}
+void AppSignals::restored() { AppPauseTracker::of(world_).release(AppPauseTracker::Holder::Window); }
+
+bool AppSignals::hasFocus() const { return AppPauseTracker::of(world_).hasFocus(); }
+
+bool AppSignals::paused() const { return AppPauseTracker::of(world_).paused(); }
 
 }  // namespace engine

@@ -4,10 +4,11 @@ namespace engine {
 
 class World;
 
-// Turns window state into the app's focus and pause signals, in the order a phone sends
-// them to a game: going to the background, focus lost and then paused; coming back, resumed
-// and then focus gained. A focus gain while the app is paused waits for the resume. The app
-// starts focused and running, and no signal is sent for that.
+// Turns window state into the app's focus and pause signals, through the world's
+// AppPauseTracker, which a full-screen ad holds too: going to the background, focus lost and
+// then paused; coming back, resumed and then focus gained (once nothing else holds the app).
+// A focus gain while the app is paused waits for the resume. The app starts focused and
+// running, and no signal is sent for that.
 class AppSignals {
  public:
   explicit AppSignals(World& world) : world_(world) {}
@@ -18,14 +19,11 @@ class AppSignals {
   // The window came back.
   void restored();
 
-  bool hasFocus() const { return focused_; }
-  bool paused() const { return paused_; }
+  bool hasFocus() const;
+  bool paused() const;
 
  private:
   World& world_;
-  bool focused_ = true;      // as last told to the components
-  bool paused_ = false;      // as last told to the components
-  bool windowFocus_ = true;  // as the window reports it
 };
 
 }  // namespace engine

@@ -84,6 +84,8 @@ void QuestionTimeController::registerTeardown() {
   teardownRegistered_ = true;
   // A new world is a new run: it reloads the history from the store.
   engine::World::addTeardownHook([] {
+    // A change still waiting for the next frame would be lost with the run: write it now.
+    if (isChanged && data_) DataManager::instance().SaveDictionary(*data_, KEY_DICT);
     data_.reset();
     notifyReplaced(nullptr);
     savetime = -1.0f;

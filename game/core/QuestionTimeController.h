@@ -17,7 +17,8 @@ namespace Velquiz {
 // When each question was last shown, by QID, kept in the data store across runs. Times are
 // UTC in the 64-bit binary date-time form (ticks in the low 62 bits, 01 in the top two).
 // Class-wide state only; it lives as long as the world and is reloaded by the next one.
-// Writes are coalesced to at most one per frame.
+// Writes are coalesced to at most one per frame; one still waiting when the world ends is
+// written then.
 class QuestionTimeController {
  public:
   using Map = DataManager::Dictionary<std::string, std::int64_t>;

@@ -69,7 +69,8 @@ void SessionEndStats::Start() {
   auto onPause = [self = selfRef<SessionEndStats>()] {
     if (!self) return;
     self->Log("Pause for ads...");
-    self->_isPauseForAds = true;
+    // While away, the resume to come is the trip's own, not the ad's.
+    if (!self->_isAway) self->_isPauseForAds = true;
   };
   pauseForAds_ = engine::connect(AdsSessionLink::onPauseForAds(), onPause);
   IAdsSession* ads = AdsSessionLink::source.get();
@@ -101,6 +102,7 @@ void SessionEndStats::OnApplicationFocus(bool hasFocus) {
 }
 
 void SessionEndStats::HandleChange(bool paused) {
+  _isAway = paused;
   const std::string state = isTriggerByFocus ? (paused ? "UNFOCUS" : "FOCUS") : (paused ? "PAUSE" : "UNPAUSE");
   if (paused) {
     Log(state);

@@ -53,6 +53,9 @@ class SessionEndStats final : public SingletonMono<SessionEndStats> {
 
   std::optional<std::vector<std::string>> _perSessionActions;
   bool _isPauseForAds = false;
+  // Between a pause and its resume: an ad shown then takes nothing more from the app, so no
+  // pause of its own follows (the app's pause tracker is already held).
+  bool _isAway = false;
   engine::DateTime _dtSessionStart = engine::DateTime::UtcNow();
   engine::ScopedConnection pauseForAds_;
   engine::ScopedConnection sourcePauseForAds_;

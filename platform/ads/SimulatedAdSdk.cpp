@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/app/AppPauseTracker.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
@@ -311,12 +312,13 @@ void SimulatedAdSdk::raiseAppSignals(bool adOnScreen) {
   appTakenByAd_ = adOnScreen;
   auto* world = engine::World::currentOrNull();
   if (!world) return;
+  // Through the tracker the window reports to as well, so that a minimise while the ad is up
+  // (or an ad while minimised) gives one pause and one resume, not two that cross.
+  auto& tracker = engine::AppPauseTracker::of(*world);
   if (adOnScreen) {
-    world->sendApplicationFocus(false);
-    world->sendApplicationPause(true);
+    tracker.hold(engine::AppPauseTracker::Holder::Ad);
   } else {
-    world->sendApplicationPause(false);
-    world->sendApplicationFocus(true);
+    tracker.release(engine::AppPauseTracker::Holder::Ad);
   }
 }
 

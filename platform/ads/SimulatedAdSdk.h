@@ -121,8 +121,8 @@ class SimulatedAdSdk final : public AdMediationSdk {
   void closeNow();
   // Raises the reward of a rewarded video whose countdown has ended, once.
   void rewardIfWatched();
-  // Focus lost and paused when a full-screen ad takes the screen; resumed and focus gained
-  // when it gives it back.
+  // Holds the app (focus lost, paused) while a full-screen ad takes the screen and lets it go
+  // when the ad gives it back, through the world's engine::AppPauseTracker.
   void raiseAppSignals(bool adOnScreen);
   void raiseInterstitialHidden(const std::string& id);
   void updateFullscreenView();

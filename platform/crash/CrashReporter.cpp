@@ -29,6 +29,8 @@ namespace {
 constexpr std::array<int, 5> kSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t kLineSize = 240;
 constexpr std::size_t kPathSize = 1024;
+// The most the report may take: writing it, and the symbolizer's second and a half.
+constexpr unsigned kHandlerSeconds = 10;
 
 const char* signalName(int sig) {
   switch (sig) {
@@ -133,6 +135,12 @@ void logWaitingReports(const std::filesystem::path& folder) {
 // trace then starts at a named frame, whichever thread took the signal.
 void onFatalSignal(int sig, siginfo_t* info, void* context) {
   if (!inHandler.test_and_set()) {
+    // Whatever blocks below (a lock the crash left held, a stuck disk), the process ends within
+    // seconds instead of hanging: SIGALRM's default action ends it.
+    struct sigaction alarmDefault {};
+    alarmDefault.sa_handler = SIG_DFL;
+    ::sigaction(SIGALRM, &alarmDefault, nullptr);
+    ::alarm(kHandlerSeconds);
     const int fd = ::open(prepared.partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
       writeText(fd, "signal: ");
@@ -171,6 +179,8 @@ void onFatalSignal(int sig, siginfo_t* info, void* context) {
       SymbolizeInChild(prepared.finalPath, prepared.partPath, frames, count);
     }
     engine::WriteCrashedSessionEnd();
+    // The handler before ours (a sanitizer's report) takes as long as it takes.
+    ::alarm(0);
   }
   // On to the handler that was there before; if it comes back, the default action ends us.
   const struct sigaction& previous = prepared.previous[signalIndex(sig)];

@@ -10,9 +10,11 @@ namespace platform::crash {
 // SIGABRT) writes a report to the crash folder before the process dies: the signal, a
 // symbolised stack trace of the thread that took it, the build version and the last log
 // lines. The handler only uses async-signal-safe calls (open, write, rename, backtrace on a
-// preloaded unwinder, sigaction, raise); everything else is prepared when arming. After the
-// report the signal goes on to the handler that was there before (a sanitizer's, or the
-// default one, which ends the process).
+// preloaded unwinder, sigaction, _Fork, alarm, raise); everything else is prepared when
+// arming. It never hangs: an alarm ends the process if the report takes more than a few
+// seconds. The symbolised trace is the one part that may be missing (its child is given a
+// second and a half). After the report the signal goes on to the handler that was there before
+// (a sanitizer's, or the default one, which ends the process).
 class CrashReporter {
  public:
   static constexpr const char* REPORT_EXTENSION = ".crash";

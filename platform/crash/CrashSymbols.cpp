@@ -93,7 +93,16 @@ void WriteSymbolizedTrace(const char* reportPath, const char* scratchPath, void*
 }
 
 void SymbolizeInChild(const char* reportPath, const char* scratchPath, void* const* frames, int count) {
-  const pid_t child = ::fork();
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer takes the child for the signal handler it was forked from and reports
+  // every allocation of the symbolizer as unsafe: the child would never finish in time.
+  (void)reportPath, (void)scratchPath, (void)frames, (void)count;
+  return;
+#endif
+  // _Fork, not fork: fork runs the atfork handlers and takes the allocator's locks (a
+  // sanitizer's fork every lock of its runtime), which the crashed thread may itself hold.
+  // A child that inherits a held lock just hangs, and is killed below.
+  const pid_t child = ::_Fork();
   if (child < 0) return;
   if (child == 0) {
     ::alarm(2);  // the child never outlives a stuck symbolization for long

@@ -9,9 +9,11 @@ namespace platform::crash {
 // in a forked child that it waits for only briefly (see SymbolizeInChild).
 void WriteSymbolizedTrace(const char* reportPath, const char* scratchPath, void* const* frames, int count);
 
-// From the signal handler, once the raw report is safe: forks, symbolizes in the child and
-// waits for it for at most about a second (a child stuck on a lock the crash left held is
-// killed; the raw report stands).
+// From the signal handler, once the raw report is safe: forks (without atfork handlers or
+// locks), symbolizes in the child and waits for it for at most about a second and a half (a
+// child stuck on a lock the crash left held, or one too slow, is killed; the raw report stands,
+// without the section). Not under ThreadSanitizer, whose runtime flags the child's every
+// allocation as a call inside a signal handler.
 void SymbolizeInChild(const char* reportPath, const char* scratchPath, void* const* frames, int count);
 
 }  // namespace platform::crash

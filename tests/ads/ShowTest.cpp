@@ -7,6 +7,7 @@
 #include "AdsWorld.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/window/AppSignals.h"
 #include "platform/nativepopups/NativePopups.h"
 #include "support/RecordingPopups.h"
 
@@ -161,6 +162,67 @@ TEST_F(Show, AFullScreenAdPausesTheAppAndGivesItBackBeforeItsClose) {
     }
     advance(1.0);
     EXPECT_TRUE(signals.empty());
+  }
+}
+
+// The window and a full-screen ad both take the app away, and their spans may overlap: a
+// minimise while the ad is up, an ad while minimised. Whatever the order, the components see
+// one pause, and the resume (then the focus, if the window has it) only once both gave it back.
+enum class Away { AdUp, AdDown, Minimize, Restore, FocusLost, FocusGained };
+
+struct OverlapCase {
+  const char* name;
+  std::vector<Away> steps;
+  std::vector<std::string> expected;
+};
+
+TEST_F(Show, AWindowAndAnAdThatOverlapPauseTheAppOnceAndResumeItWhenBothGiveItBack) {
+  using A = Away;
+  const std::vector<std::string> awayAndBack{"unfocus", "pause", "resume", "focus"};
+  const std::vector<OverlapCase> cases{
+      {"an ad alone", {A::AdUp, A::AdDown}, awayAndBack},
+      {"minimised during the ad, restored after it", {A::AdUp, A::Minimize, A::AdDown, A::Restore}, awayAndBack},
+      {"minimised and restored during the ad", {A::AdUp, A::Minimize, A::Restore, A::AdDown}, awayAndBack},
+      {"an ad while minimised, closed after the restore", {A::Minimize, A::AdUp, A::Restore, A::AdDown}, awayAndBack},
+      {"an ad while minimised, closed before the restore", {A::Minimize, A::AdUp, A::AdDown, A::Restore}, awayAndBack},
+      {"back from both with the focus elsewhere",
+       {A::AdUp, A::Minimize, A::FocusLost, A::Restore, A::AdDown, A::FocusGained},
+       awayAndBack},
+      {"the window's focus lost and back during the ad",
+       {A::AdUp, A::FocusLost, A::FocusGained, A::AdDown},
+       awayAndBack},
+  };
+  auto s = quickSdk();
+  s.viewerEnabled = false;  // the ad stays up until the test closes it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restartWorld();
+    auto& m = readyManager(s);
+    std::vector<std::string> signals;
+    world().CreateGameObject("Recorder")->AddComponent<AppSignalRecorder>()->out = &signals;
+    engine::AppSignals window(world());
+    for (const Away step : c.steps) {
+      switch (step) {
+        case A::AdUp:
+          m.ShowInterstitial();
+          frames(2);
+          ASSERT_TRUE(sdk().fullscreenShowing());
+          break;
+        case A::AdDown:
+          advance(3.0);  // past the countdown, so the ad may be closed
+          sdk().CloseFullscreen();
+          frames(2);
+          ASSERT_FALSE(sdk().fullscreenShowing());
+          break;
+        case A::Minimize: window.minimized(); break;
+        case A::Restore: window.restored(); break;
+        case A::FocusLost: window.focusChanged(false); break;
+        case A::FocusGained: window.focusChanged(true); break;
+      }
+    }
+    EXPECT_EQ(signals, c.expected);
+    EXPECT_FALSE(window.paused());
+    EXPECT_TRUE(window.hasFocus());
   }
 }
 

@@ -126,15 +126,21 @@ TEST_F(QuestionTimeControllerTest, ChangesWhileGameTimeStandsStillAreStillWritte
 
 TEST_F(QuestionTimeControllerTest, HistoryComesBackAfterARestart) {
   const DateTime shown = now_.AddHours(-100);
-  QuestionTimeController::SetLastShow("q1", shown);
-  QuestionTimeController::SetLastShow("q2");
-  frames(1);
+  // The second change of a frame waits for the next one: ending the run first must not lose it.
+  for (const int framesBeforeTheEnd : {1, 0}) {
+    QuestionTimeController::setData({});
+    frames(1);
+    QuestionTimeController::SetLastShow("q1", shown);
+    QuestionTimeController::SetLastShow("q2");
+    frames(framesBeforeTheEnd);
 
-  restartWorld();
-  DataManager::Dispose();
-  EXPECT_EQ(QuestionTimeController::data(), (Map{{"q1", shown.ToBinary()}, {"q2", now_.ToBinary()}}));
-  EXPECT_TRUE(QuestionTimeController::IsOlderThan("q1", 99));
-  EXPECT_FALSE(QuestionTimeController::IsOlderThan("q2", 0));
+    restartWorld();
+    DataManager::Dispose();
+    EXPECT_EQ(QuestionTimeController::data(), (Map{{"q1", shown.ToBinary()}, {"q2", now_.ToBinary()}}))
+        << framesBeforeTheEnd << " frames before the end";
+    EXPECT_TRUE(QuestionTimeController::IsOlderThan("q1", 99));
+    EXPECT_FALSE(QuestionTimeController::IsOlderThan("q2", 0));
+  }
 }
 
 TEST_F(QuestionTimeControllerTest, NothingStoredMeansEveryQuestionIsOldEnough) {

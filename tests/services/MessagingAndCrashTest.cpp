@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include "engine/session/SessionFile.h"
 #include "game/services/FirebaseCrashlytics.h"
 #include "game/services/FirebaseMessagingController.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/crash/CrashSymbols.h"
 #include "platform/firebase/DesktopMessaging.h"
 #include "services/ServicesFixture.h"
 #include "services/VelquizProcess.h"
@@ -52,7 +56,7 @@ class Child {
  public:
   explicit Child(const fs::path& data) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return;
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;  // no other child holds the pipe open
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(pipeFds[1], STDERR_FILENO);
@@ -94,6 +98,14 @@ class Child {
   // sanitizer's handler taking over after the report) ended with a failure code.
   bool killWith(int sig) {
     ::kill(pid_, sig);
+    // Read on until every writer is gone: the run logs on, and after the report a sanitizer
+    // writes its own; either would block for good on a full pipe.
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof(buffer))) != 0;)
+      if (n > 0)
+        output_.append(buffer, static_cast<std::size_t>(n));
+      else if (errno != EINTR)
+        break;
     int status = 0;
     ::waitpid(pid_, &status, 0);
     reaped_ = true;
@@ -132,13 +144,16 @@ TEST(CrashReportTest, AFatalSignalLeavesAReadableReportThatTheNextStartLogs) {
   ASSERT_NE(trace, std::string::npos);
   ASSERT_NE(lines, std::string::npos);
   EXPECT_NE(report.substr(trace, lines - trace).find("(_Z"), std::string::npos) << "function names in the trace";
-  // The same frames by their C++ names, before the log lines.
-  const auto demangled = report.find("stack trace, demangled:\n");
-  ASSERT_NE(demangled, std::string::npos) << report;
-  EXPECT_LT(demangled, lines);
-  EXPECT_NE(report.substr(demangled, lines - demangled).find("platform::crash::onFatalSignal(int, siginfo_t*, void*)"),
-            std::string::npos)
-      << report;
+  // The same frames by their C++ names, before the log lines, when the symbolizer's child
+  // finished in its time (a loaded machine or a sanitizer may make it too slow; the section
+  // itself is checked by CrashSymbolsTest).
+  if (const auto demangled = report.find("stack trace, demangled:\n"); demangled != std::string::npos) {
+    EXPECT_LT(demangled, lines);
+    EXPECT_NE(
+        report.substr(demangled, lines - demangled).find("platform::crash::onFatalSignal(int, siginfo_t*, void*)"),
+        std::string::npos)
+        << report;
+  }
   EXPECT_NE(report.find("[Crashlytics]: crash reporting is on", lines), std::string::npos);
   EXPECT_NE(report.find("end of report"), std::string::npos);
   // It names the session the run was recording, which the handler ended as crashed: a replay of
@@ -158,6 +173,43 @@ TEST(CrashReportTest, AFatalSignalLeavesAReadableReportThatTheNextStartLogs) {
             std::string::npos);
   EXPECT_TRUE(platform::crash::CrashReporter::waitingReports(data.path() / "crashes").empty());
   EXPECT_TRUE(fs::exists(data.path() / "crashes" / "sent" / reports[0].filename()));
+}
+
+// The symbolizer's section, written in this process: no child, no time limit.
+TEST(CrashSymbolsTest, AWholeReportGetsItsFramesByTheirCppNamesBeforeTheLogLines) {
+  testing_support::TempFolder folder;
+  const fs::path report = folder.path() / "crash.crash";
+  const fs::path scratch = folder.path() / "crash.part";
+  const std::string head = "signal: SIGSEGV (11)\nstack trace:\n  raw frames\n";
+  const std::string tail = "last log lines:\n  [Log] a line\nend of report\n";
+  void* frames[8];
+  const int count = ::backtrace(frames, 8);
+  ASSERT_GT(count, 0);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool symbolized;
+  };
+  for (const Case& c : {Case{"a whole report", head + tail, true}, Case{"one cut before its log lines", head, false}}) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(report, std::ios::binary | std::ios::trunc) << c.text;
+    platform::crash::WriteSymbolizedTrace(report.c_str(), scratch.c_str(), frames, count);
+    const std::string after = readFile(report);
+    EXPECT_FALSE(fs::exists(scratch));
+    if (!c.symbolized) {
+      EXPECT_EQ(after, c.text) << "left as it was";
+      continue;
+    }
+    const auto section = after.find("stack trace, demangled:\n");
+    ASSERT_NE(section, std::string::npos) << after;
+    EXPECT_EQ(after.substr(0, section), head);
+    EXPECT_EQ(after.substr(after.size() - tail.size()), tail);
+    // The first frame is this test's body, by its C++ name, in this program.
+    const std::string trace = after.substr(section, after.size() - tail.size() - section);
+    EXPECT_NE(trace.find("  #0 0x"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("_Test::TestBody()"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" in tests_services"), std::string::npos) << trace;
+  }
 }
 
 }  // namespace

@@ -133,6 +133,26 @@ TEST_F(SessionStatsTest, ABackgroundTripForAnAdKeepsTheSessionGoing) {
   EXPECT_NEAR(std::stod(sent[0]["sessionLength"].get<std::string>()), 40.0, 0.05) << "the ad's time counts";
 }
 
+// An ad shown while the app is away (minimised) adds no pause of its own: the return is the
+// trip's, and starts the session that the trip's report ended.
+TEST_F(SessionStatsTest, AnAdWhileAwayLeavesTheReturnToStartANewSession) {
+  loadSession();
+  const auto start = session().sessionStart();
+  advance(5.0);
+  background();
+  ASSERT_EQ(reports().size(), 1u);
+  AdsSessionLink::raisePauseForAds();
+  advance(30.0);
+  foreground();
+  EXPECT_FALSE(session().isPauseForAds());
+  EXPECT_GT(session().sessionStart(), start) << "a new session";
+  EXPECT_FALSE(log.contains("Analytics [Session]: UNPAUSE from ads"));
+  advance(5.0);
+  background();
+  ASSERT_EQ(reports().size(), 2u);
+  EXPECT_NEAR(std::stod(reports()[1]["sessionLength"].get<std::string>()), 5.0, 0.05);
+}
+
 TEST_F(SessionStatsTest, TheScenesAdsManagerAnnouncesItsOwnAdTrips) {
   load({{{"prefab", "prefabs/ads/AdNetworksManager"}},
         object("FirebaseLogger", {{"isIgnoreConsent", true}, {"isDependencyResolve", false}}),

@@ -66,6 +66,8 @@ HeadlessWorldTest::~HeadlessWorldTest() {
 
 void HeadlessWorldTest::restartWorld() {
   world_.reset();
+  // As at the process's exit, every save of the run is on disk before anything reads it.
+  Velquiz::DataManager::Flush();
   world_ = std::make_unique<engine::World>(std::make_unique<engine::SimulatedClock>());
 }
 

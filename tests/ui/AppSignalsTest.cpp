@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/AppPauseTracker.h"
 #include "engine/input/InputQueue.h"
 #include "engine/window/AppSignals.h"
 #include "engine/window/SdlEvents.h"
@@ -71,6 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {S::FocusGained, S::Restored, S::FocusLost, S::FocusLost, S::Minimized, S::Minimized},
                    {"unfocus", "pause"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// What holds the app belongs to its world: the next world (perhaps at the same address)
+// starts focused and running, whatever the last one ended in.
+TEST_F(AppSignalsTest, ANewWorldStartsRunningWhateverHeldTheLastOne) {
+  engine::AppSignals(world()).minimized();
+  engine::AppPauseTracker::of(world()).hold(engine::AppPauseTracker::Holder::Ad);
+  restartWorld();
+  journal.clear();
+  world().CreateGameObject("Listener")->AddComponent<SignalRecorder>();
+  frames(1);
+  engine::AppSignals signals(world());
+  EXPECT_FALSE(signals.paused());
+  EXPECT_TRUE(signals.hasFocus());
+  signals.minimized();
+  signals.restored();
+  EXPECT_EQ(journal, (std::vector<std::string>{"unfocus", "pause", "resume", "focus"}));
+}
 
 class SdlEventsTest : public testing_support::HeadlessWorldTest {
  protected:
