@@ -199,7 +199,13 @@ void WebRequests::poll() {
   } else {
     due = std::exchange(s.early, {});
     if (s.transport)
-      for (auto& completion : s.transport->poll()) due.push_back({std::move(completion), 0, 0});
+      for (auto& completion : s.transport->poll()) {
+        const auto it = s.pending.find(completion.id);
+        const std::uint64_t seq = it == s.pending.end() ? 0 : it->second.seq;
+        due.push_back({std::move(completion), 0, seq});
+      }
+    // In send order, as a replay (in lockstep) hands them out.
+    std::stable_sort(due.begin(), due.end(), [](const Early& a, const Early& b) { return a.seq < b.seq; });
   }
   // A window run (no lockstep) records too: each answer with the frame that took it and that
   // frame's clock time, at which its replay hands it over.

@@ -224,12 +224,11 @@ TEST_F(SessionProgramTest, AWindowRunReplaysHeadlessToTheSameOutputTraceAndLastF
 #else
   const testing_support::ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
   const testing_support::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-  const auto played =
-      velquiz("--run-for 0.5 --seed 4 --data-dir '" + at("played").string() + "' --record '" + at("w.jsonl").string() +
-                  "' --ads-trace '" + at("played.trace").string() + "' --screenshot '" + at("played.png").string() + "'",
-              at("played.out"), at("played.err"));
-  if (played.exitCode == 2 && played.err.find("cannot open a window") != std::string::npos)
-    GTEST_SKIP() << played.err;
+  const auto played = velquiz("--run-for 0.5 --seed 4 --data-dir '" + at("played").string() + "' --record '" +
+                                  at("w.jsonl").string() + "' --ads-trace '" + at("played.trace").string() +
+                                  "' --screenshot '" + at("played.png").string() + "'",
+                              at("played.out"), at("played.err"));
+  if (played.exitCode == 2 && played.err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << played.err;
   ASSERT_EQ(played.exitCode, 0) << played.err;
   const auto good = testing_support::readFile(at("w.jsonl"));
   const auto read = engine::ReadSession(good);
@@ -241,9 +240,10 @@ TEST_F(SessionProgramTest, AWindowRunReplaysHeadlessToTheSameOutputTraceAndLastF
   EXPECT_GT(kinds["steps"], 0);
   EXPECT_GT(kinds["win"], 0);
 
-  const auto replay = velquiz("--replay '" + at("w.jsonl").string() + "' --ads-trace '" +
-                                  at("replayed.trace").string() + "' --screenshot '" + at("replayed.png").string() + "'",
-                              at("replayed.out"), at("replayed.err"));
+  const auto replay =
+      velquiz("--replay '" + at("w.jsonl").string() + "' --ads-trace '" + at("replayed.trace").string() +
+                  "' --screenshot '" + at("replayed.png").string() + "'",
+              at("replayed.out"), at("replayed.err"));
   ASSERT_EQ(replay.exitCode, 0) << replay.err;
   EXPECT_EQ(testing_support::readFile(at("replayed.out")), testing_support::readFile(at("played.out")));
   EXPECT_EQ(testing_support::readFile(at("replayed.trace")), testing_support::readFile(at("played.trace")));

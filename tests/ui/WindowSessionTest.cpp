@@ -164,4 +164,31 @@ TEST_F(WindowSessionTest, AWindowRunReplaysHeadlessWithItsStepsInputsAndSignalsI
 #endif
 }
 
+// The replay's frames end where the recorded steps stop running on from frame 1 in whole,
+// non-negative microseconds, and it says so.
+TEST(WindowSessionStepsTest, RecordedStepsEndWhereTheyBreakOff) {
+  using nlohmann::json;
+  struct Case {
+    const char* what;
+    std::vector<json> lines;
+    long long steps;
+  };
+  const auto steps = [](long long first, json d) { return json{{"t", "steps"}, {"f", first}, {"d", std::move(d)}}; };
+  const Case cases[] = {
+      {"two lines", {steps(1, {10, 20}), steps(3, {30})}, 3},
+      {"a gap", {steps(1, {10}), steps(3, {30})}, 1},
+      {"a negative step", {steps(1, {10, -5, 7})}, 1},
+      {"a fraction", {steps(1, {10, 1.5})}, 1},
+      {"not a list", {steps(1, "10")}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Session::replay(c.lines);
+    for (long long frame = 1; frame <= c.steps; ++frame) EXPECT_TRUE(engine::Session::recordedStep(frame));
+    EXPECT_FALSE(engine::Session::recordedStep(c.steps + 1));
+    EXPECT_EQ(engine::Session::divergences().size(), c.steps == 3 ? 0u : 1u);
+    engine::Session::stop(0);
+  }
+}
+
 }  // namespace
