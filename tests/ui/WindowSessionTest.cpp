@@ -74,6 +74,13 @@ SDL_Event key(Uint32 type) {
   return e;
 }
 
+// The one window open (SDL numbers windows from 1).
+SDL_Window* theWindow() {
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  return nullptr;
+}
+
 // A player's run in the off-screen window, recorded, and its replay without a window.
 class WindowSessionTest : public ::testing::Test {
  protected:
@@ -124,8 +131,10 @@ TEST_F(WindowSessionTest, AWindowRunReplaysHeadlessWithItsStepsInputsAndSignalsI
         {windowEvent(SDL_WINDOWEVENT_RESTORED), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
         {mouse(SDL_MOUSEMOTION, 300, 400)},
     };
-    for (const auto& events : player) {
-      for (auto event : events) SDL_PushEvent(&event);
+    for (std::size_t i = 0; i < player.size(); ++i) {
+      for (auto event : player[i]) SDL_PushEvent(&event);
+      // The player drags the window's corner.
+      if (i == 3) SDL_SetWindowSize(theWindow(), 600, 800);
       loop.frame();
     }
     SDL_Event quit{};
@@ -137,6 +146,7 @@ TEST_F(WindowSessionTest, AWindowRunReplaysHeadlessWithItsStepsInputsAndSignalsI
     played = journal;
   }
   ASSERT_GT(played.size(), 6u);
+  EXPECT_NE(played.back().find("size 600"), std::string::npos) << played.back();
 
   const auto read = engine::ReadSession(testing_support::readFile(path));
   ASSERT_TRUE(read.ok()) << read.errorLine << ": " << read.error;
