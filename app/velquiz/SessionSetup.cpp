@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -238,6 +239,10 @@ std::optional<SessionSetup> SessionSetup::prepare(CommandLine& options) {
     setup.window_ = !(options.headless || options.script || options.autoplay);
     // What the run would take from the machine, made explicit so that its replay takes the same.
     if (!options.now) options.now = startNow();
+    if (!options.seed) {
+      std::random_device entropy;
+      options.seed = (std::uint64_t{entropy()} << 32) | entropy();
+    }
     if (!options.deviceId) options.deviceId = engine::DeviceInfo::deviceUniqueIdentifier();
     if (!options.language) options.language = std::string(engine::ToString(engine::DeviceInfo::systemLanguage()));
     if (!options.fakeInterfaces) {

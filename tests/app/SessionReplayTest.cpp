@@ -216,15 +216,16 @@ TEST_F(SessionProgramTest, BadSessionFilesExitWithTwoNamingTheLineAndLeaveTheDat
   }
 }
 
-// A player's run of the game in a window (SDL's off-screen driver stands in for the display),
-// its session replayed without one; and that session cut short or edited is refused.
+// A player's run of the game in a window (SDL's off-screen driver stands in for the display; no
+// --seed: the session makes the run's seed explicit), its session replayed without one; and that
+// session cut short or edited is refused.
 TEST_F(SessionProgramTest, AWindowRunReplaysHeadlessToTheSameOutputTraceAndLastFrame) {
 #ifdef VELQUIZ_UNDER_ASAN
   GTEST_SKIP() << "the off-screen driver loads the system's EGL libraries, which keep memory until exit";
 #else
   const testing_support::ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
   const testing_support::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-  const auto played = velquiz("--run-for 0.5 --seed 4 --data-dir '" + at("played").string() + "' --record '" +
+  const auto played = velquiz("--run-for 0.5 --data-dir '" + at("played").string() + "' --record '" +
                                   at("w.jsonl").string() + "' --ads-trace '" + at("played.trace").string() +
                                   "' --screenshot '" + at("played.png").string() + "'",
                               at("played.out"), at("played.err"));
