@@ -28,6 +28,11 @@ const char* inputKind(InputEvent::Type type) {
   return "PointerMove";
 }
 
+// Bounds of a recorded input event read back.
+constexpr double kMaxCoordinate = 1e6;
+constexpr long long kMaxPointer = 1 << 20;
+constexpr long long kMaxKey = 1 << 16;
+
 // Frames of clock steps in one "steps" line: a second's worth at the window's pace.
 constexpr std::size_t kStepsPerLine = 60;
 // A step beyond this (about 115 days) is no frame's.
@@ -171,9 +176,15 @@ std::optional<InputEvent> inputFrom(const nlohmann::json& line) {
     if (kind == inputKind(type)) {
       InputEvent event;
       event.type = type;
-      event.position = {static_cast<float>(NumberOf(line, "x")), static_cast<float>(NumberOf(line, "y"))};
-      event.pointerId = static_cast<int>(IntegerOf(line, "p"));
-      event.key = static_cast<KeyCode>(IntegerOf(line, "key"));
+      // Read from a file: kept to values a window gives, so nothing out of range is converted (one
+      // the window would not give is then a divergence).
+      const auto coordinate = [&](const char* key) {
+        return static_cast<float>(std::clamp(NumberOf(line, key), -kMaxCoordinate, kMaxCoordinate));
+      };
+      event.position = {coordinate("x"), coordinate("y")};
+      event.pointerId = static_cast<int>(std::clamp(IntegerOf(line, "p"), 0LL, kMaxPointer));
+      const long long key = IntegerOf(line, "key");
+      event.key = key >= 0 && key <= kMaxKey ? static_cast<KeyCode>(key) : KeyCode::None;
       return event;
     }
   return std::nullopt;

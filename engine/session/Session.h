@@ -17,9 +17,11 @@ struct InputEvent;
 
 // The run's inputs from outside, recorded to a session file or replayed from one: every input
 // event a frame takes in, every web answer the game is handed, every event of a gated worker
-// (the SDK thread's remote values). Both need network lockstep, which fixes the frame each of them
-// lands in. Replaying, nothing is sent: web answers and worker events come from the recording,
-// and the inputs the run makes (the bot, a script) are checked against it.
+// (the SDK thread's remote values). On the simulated clock network lockstep fixes the frame each
+// of them lands in; a window run records the frame that took each, and its clock steps and window
+// events besides (WindowSession.h). A replay needs lockstep. Replaying, nothing is sent: web
+// answers and worker events come from the recording, and the inputs the run makes (the bot, a
+// script, a window replay) are checked against it.
 class Session {
  public:
   enum class Mode { Off, Record, Replay };
