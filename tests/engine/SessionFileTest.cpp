@@ -98,6 +98,17 @@ TEST(SessionFileTest, RefusesFilesThatAreCutShortEditedOrOfAnotherVersionNamingT
   }
 }
 
+TEST(SessionFileTest, EveryVersionUpToThisBuildsIsRead) {
+  for (int version = session_file::kFirstVersion; version <= session_file::kVersion; ++version) {
+    SCOPED_TRACE(version);
+    auto header = kHeader;
+    header["v"] = version;
+    const auto read = ReadSession(writeSession({header, {{"t", "steps"}, {"f", 1}, {"d", {16667}}}}));
+    EXPECT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.lines.size(), 2u);
+  }
+}
+
 TEST(SessionFileTest, ARunThatCrashedIsEndedByTheHandlersLine) {
   testing_support::TempFolder folder;
   const auto path = folder.path() / "s.jsonl";
