@@ -33,8 +33,10 @@ constexpr double kMaxCoordinate = 1e6;
 constexpr long long kMaxPointer = 1 << 20;
 constexpr long long kMaxKey = 1 << 16;
 
-// Frames of clock steps in one "steps" line: a second's worth at the window's pace.
+// Clock steps in one "steps" line: a second's worth, at the window's pace or idle, so that a crash
+// loses at most the last second of steps.
 constexpr std::size_t kStepsPerLine = 60;
+constexpr long long kStepsLineMicros = 1'000'000;
 // A step beyond this (about 115 days) is no frame's.
 constexpr long long kMaxStep = 10'000'000'000'000LL;
 
@@ -86,6 +88,7 @@ struct State {
   // frame 1 first, and how many the run took.
   std::vector<long long> steps;
   long long stepsFrom = 1;
+  long long stepsMicros = 0;  // recording: the sum of `steps`
   std::size_t stepsTaken = 0;
 
   void diverged(std::string what) {
@@ -96,6 +99,7 @@ struct State {
     writer->write({{"t", "steps"}, {"f", stepsFrom}, {"d", steps}});
     stepsFrom += static_cast<long long>(steps.size());
     steps.clear();
+    stepsMicros = 0;
   }
   // The steps up to this line's frame go first, so that the file holds every frame it names.
   void write(nlohmann::json line) {
@@ -353,7 +357,8 @@ void Session::windowStep(long long micros) {
   std::lock_guard lock(s.mutex);
   if (s.mode != Mode::Record) return;
   s.steps.push_back(micros);
-  if (s.steps.size() >= kStepsPerLine) s.writeSteps();
+  s.stepsMicros += micros;
+  if (s.steps.size() >= kStepsPerLine || s.stepsMicros >= kStepsLineMicros) s.writeSteps();
 }
 
 void Session::windowEvent(std::string_view kind, bool inFrame, nlohmann::json detail) {

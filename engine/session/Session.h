@@ -43,7 +43,7 @@ class Session {
 
   // ---- a window run's own inputs, beside the input events (which the input observer sees)
   // Recording: the clock step (whole microseconds) of the frame about to run. Kept in lines of up
-  // to a second of frames, written before any other line.
+  // to 60 frames or a second, written before any other line.
   static void windowStep(long long micros);
   // Recording: a window event the game acts on (a `WindowEvent` name, "size" with `width` and
   // `height`, or "open" with the size and `dpi`), `inFrame` when the frame's pump took it.

@@ -123,7 +123,7 @@ TEST_F(WindowSessionTest, AWindowRunReplaysHeadlessWithItsStepsInputsAndSignalsI
     engine::WindowLoop loop(world, steps, *window, pump);
     engine::WindowRecorder recorder(*window, pump, loop);
     // The player's events, queued between frames; the loop takes each in its wait or its frame.
-    const std::vector<std::vector<SDL_Event> > player = {
+    const std::vector<std::vector<SDL_Event>> player = {
         {mouse(SDL_MOUSEBUTTONDOWN, 100, 200)},
         {mouse(SDL_MOUSEBUTTONUP, 101, 203), key(SDL_KEYDOWN)},
         {key(SDL_KEYUP), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
@@ -172,6 +172,29 @@ TEST_F(WindowSessionTest, AWindowRunReplaysHeadlessWithItsStepsInputsAndSignalsI
   EXPECT_EQ(testing_support::readFile(folder.path() / "replayed.png"),
             testing_support::readFile(folder.path() / "played.png"));
 #endif
+}
+
+// A crash loses at most the steps of the last second (or 60 frames): a line is written once that
+// many are kept, and before any other line.
+TEST(WindowSessionStepsTest, StepsGoToTheFileASecondOrSixtyFramesALineAndBeforeOtherLines) {
+  testing_support::TempFolder folder;
+  const auto path = folder.path() / "s.jsonl";
+  auto writer = engine::SessionWriter::create(path, engine::session_file::kMaxBytes);
+  ASSERT_TRUE(writer);
+  writer->write({{"t", "session"}, {"v", engine::session_file::kWindowVersion}});
+  engine::Session::record(std::move(*writer));
+  for (int i = 0; i < 3; ++i) engine::Session::windowStep(400'000);  // idle frames: 1.2 s
+  for (int i = 0; i < 61; ++i) engine::Session::windowStep(16'667);
+  engine::Session::windowStep(20'000);
+  engine::Session::windowEvent("blur", false);
+  engine::Session::stop(65);
+  const auto read = engine::ReadSession(testing_support::readFile(path));
+  ASSERT_TRUE(read.ok()) << read.error;
+  std::vector<std::pair<long long, std::size_t>> lines;  // first frame, steps
+  for (const auto& line : read.lines)
+    if (line["t"] == "steps") lines.emplace_back(line["f"].get<long long>(), line["d"].size());
+  EXPECT_EQ(lines, (std::vector<std::pair<long long, std::size_t>>{{1, 3}, {4, 60}, {64, 2}}));
+  EXPECT_EQ(read.lines.back()["t"], "win");
 }
 
 // The replay's frames end where the recorded steps stop running on from frame 1 in whole,
