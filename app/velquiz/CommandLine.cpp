@@ -122,8 +122,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "$XDG_STATE_HOME/velquiz/velquiz.log)");
   app.add_option("--record", out.record,
                  "Record the run's inputs (settings identity, seed, start time, consent, ads profile, input events, "
-                 "network answers, SDK events) to this session file. Without it, runs on the simulated clock keep "
-                 "their last sessions in the data folder's sessions/ unless the setting \"sessionsKept\" is 0");
+                 "network answers, SDK events; in the window also each frame's clock step and the window's events) "
+                 "to this session file. Without it, runs keep their last sessions in the data folder's sessions/ "
+                 "unless the setting \"sessionsKept\" is 0");
   app.add_option("--replay", out.replay,
                  "Play a session file back headless, with no network: the same output, ads trace, analytics and "
                  "screenshot as the recorded run. Only --screenshot, --ads-trace, --analytics-log, --data-dir, "

@@ -44,6 +44,8 @@ struct CommandLine {
   // Session files: the run's inputs recorded to, or replayed from (see docs/testing.md).
   std::optional<std::string> record;
   std::optional<std::string> replay;
+  // Replaying a window run: whether that run was given --screenshot (which opens the VPN gate).
+  std::optional<bool> recordedScreenshot;
 };
 
 // Parses argv; on --help or an error prints to the console and returns the exit code to use.

@@ -18,7 +18,8 @@ namespace velquiz_app {
 bool SetUpServerStandIns(const CommandLine& options) {
   // Nobody watches a headless, scripted or bot run: without a tunnel interface the VPN gate
   // is open from the start instead of covering the screen until its first check.
-  if (options.headless || options.script || options.autoplay || options.screenshot)
+  if (options.headless || options.script || options.autoplay ||
+      options.recordedScreenshot.value_or(options.screenshot.has_value()))
     engine::Settings::set("vpnGateOpenWithoutTunnel", true);
   platform::bridge::RegisterDesktopServerClasses();
   if (options.fakeInterfaces) {

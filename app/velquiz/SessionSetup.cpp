@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -107,7 +108,8 @@ nlohmann::json runOptions(const CommandLine& o) {
           {"autoplay", orNull(o.autoplay)},
           {"botAccuracy", o.botAccuracy},
           {"botHints", o.botHints},
-          {"fakeInterfaces", orNull(o.fakeInterfaces)}};
+          {"fakeInterfaces", orNull(o.fakeInterfaces)},
+          {"screenshot", o.screenshot.has_value()}};
 }
 
 std::optional<std::string> textOf(const nlohmann::json& run, const char* key) {
@@ -117,13 +119,18 @@ std::optional<std::string> textOf(const nlohmann::json& run, const char* key) {
 }
 
 // The recorded options back on a command line; false when a value is not of its kind.
-bool applyRun(const nlohmann::json& run, const fs::path& folder, CommandLine& o) {
+bool applyRun(const nlohmann::json& run, const fs::path& folder, bool window, CommandLine& o) {
   const auto number = [&](const char* key) -> std::optional<double> {
     const auto it = run.find(key);
     if (it == run.end() || !it->is_number()) return std::nullopt;
     return it->get<double>();
   };
-  o.headless = true;
+  // A window run is replayed as one (its dialogs, its viewer), only without the window.
+  o.headless = !window;
+  if (window) {
+    const auto shot = run.find("screenshot");
+    o.recordedScreenshot = shot != run.end() && shot->is_boolean() && shot->get<bool>();
+  }
   o.runFor = number("runFor");
   o.scene = textOf(run, "scene").value_or(o.scene);
   if (const auto size = run.find("size"); size != run.end() && size->is_array() && size->size() == 2 &&
@@ -198,6 +205,7 @@ struct SessionSetup::Replay {
   fs::path folder;  // the replay's own files, removed with it
   nlohmann::json header;
   std::vector<nlohmann::json> lines;
+  bool window = false;  // a window run's session
 
   ~Replay() {
     std::error_code ec;
@@ -226,15 +234,15 @@ SessionSetup::~SessionSetup() {
 std::optional<SessionSetup> SessionSetup::prepare(CommandLine& options) {
   SessionSetup setup;
   if (!options.replay) {
-    const bool simulated = options.headless || options.script || options.autoplay;
-    if (options.record && !simulated) {
-      std::fprintf(stderr,
-                   "velquiz: --record needs a run on the simulated clock (--headless, --script or --autoplay)\n");
-      return std::nullopt;
-    }
-    if (!simulated) return setup;
+    // A window run on the real clock is recorded too: its frames' clock steps and its window's
+    // events go in the session besides.
+    setup.window_ = !(options.headless || options.script || options.autoplay);
     // What the run would take from the machine, made explicit so that its replay takes the same.
     if (!options.now) options.now = startNow();
+    if (!options.seed) {
+      std::random_device entropy;
+      options.seed = (std::uint64_t{entropy()} << 32) | entropy();
+    }
     if (!options.deviceId) options.deviceId = engine::DeviceInfo::deviceUniqueIdentifier();
     if (!options.language) options.language = std::string(engine::ToString(engine::DeviceInfo::systemLanguage()));
     if (!options.fakeInterfaces) {
@@ -274,6 +282,7 @@ std::optional<SessionSetup> SessionSetup::prepare(CommandLine& options) {
     return refuse(1, "recorded by another build (build id " + build + ", version " +
                          engine::TextOf(replay->header, "version") + "); this is build " + BuildIdentity() +
                          ": replay it with the build that recorded it");
+  replay->window = engine::TextOf(replay->header, "kind") == "window";
   const auto run = replay->header.find("run");
   if (run == replay->header.end() || !run->is_object()) return refuse(1, "no run options");
   std::string folder = (fs::temp_directory_path() / "velquiz-replay-XXXXXX").string();
@@ -282,7 +291,7 @@ std::optional<SessionSetup> SessionSetup::prepare(CommandLine& options) {
     return std::nullopt;
   }
   replay->folder = folder;
-  if (!applyRun(*run, replay->folder, options)) return refuse(1, "run options of the wrong kind");
+  if (!applyRun(*run, replay->folder, replay->window, options)) return refuse(1, "run options of the wrong kind");
   if (!options.dataDir) options.dataDir = (replay->folder / "data").string();
   if (replay->header.contains("freshData") && replay->header["freshData"] == false)
     std::fprintf(stderr,
@@ -327,17 +336,21 @@ bool SessionSetup::start(const CommandLine& options) {
     std::fprintf(stderr, "velquiz: cannot write session file %s\n", path.c_str());
     return !options.record;  // asked for explicitly, it must be written
   }
-  writer->write({{"t", "session"},
-                 {"v", engine::session_file::kVersion},
-                 {"build", BuildIdentity()},
-                 {"version", engine::DeviceInfo::version()},
-                 {"settings", settingsIdentity()},
-                 {"freshData", fresh},
-                 {"run", runOptions(options)}});
+  nlohmann::json header = {{"t", "session"},
+                           {"v", window_ ? engine::session_file::kWindowVersion : engine::session_file::kFirstVersion},
+                           {"build", BuildIdentity()},
+                           {"version", engine::DeviceInfo::version()},
+                           {"settings", settingsIdentity()},
+                           {"freshData", fresh},
+                           {"run", runOptions(options)}};
+  if (window_) header["kind"] = "window";
+  writer->write(std::move(header));
   engine::Session::record(std::move(*writer));
   platform::crash::CrashReporter::setSessionFile(fs::absolute(path).string());
   return true;
 }
+
+bool SessionSetup::replaysWindow() const { return replay_ && replay_->window; }
 
 int SessionSetup::finish(long long frames, int exitCode) {
   const bool replaying = engine::Session::mode() == engine::Session::Mode::Replay;

@@ -9,9 +9,10 @@
 
 namespace velquiz_app {
 
-// A session of the game: recorded when asked (--record) and, for every run on the simulated
-// clock, in the data folder's sessions/ (the last "sessionsKept" of them, 5 unless set, each at
-// most "sessionMaxBytes"); or replayed (--replay). See docs/testing.md.
+// A session of the game: recorded when asked (--record) and, for every run, in the data folder's
+// sessions/ (the last "sessionsKept" of them, 5 unless set, each at most "sessionMaxBytes"); or
+// replayed (--replay). A window run's session also holds its frames' clock steps and its
+// window's events (engine/session/WindowSession.h). See docs/testing.md.
 class SessionSetup {
  public:
   // Before the overrides apply. For a replay, reads and checks the file and turns `options` into
@@ -25,6 +26,8 @@ class SessionSetup {
   // checks the settings identity (false, after a message, when they differ) and starts; a
   // recording writes its first line.
   bool start(const CommandLine& options);
+  // Replaying a window run's session (run it with WindowReplay).
+  bool replaysWindow() const;
   // After the run: the end line, or the replay's verdict. Returns the exit code to use.
   int finish(long long frames, int exitCode);
 
@@ -34,6 +37,7 @@ class SessionSetup {
 
   std::unique_ptr<Replay> replay_;
   std::optional<std::string> recordTo_;
+  bool window_ = false;
 };
 
 // The ELF build id of this program, as hex (a hash of the program file when it has none).

@@ -25,6 +25,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "engine/session/WindowSession.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiRuntime.h"
 #include "engine/ui/UiScript.h"
@@ -159,12 +160,15 @@ int runWindow(const velquiz_app::CommandLine& options, velquiz_app::SessionSetup
     ~SilenceAtExit() { engine::Audio::setBackend(nullptr); }
   } silenceAtExit;
   // Scripts and the bot run on the simulated clock so that they behave the same with or without
-  // a window.
+  // a window; the player's frames on the real time they take, as the window loop steps it.
   std::unique_ptr<engine::Clock> clock;
+  engine::StepClock* steps = nullptr;
   if (options.script || options.autoplay) {
     clock = std::make_unique<engine::SimulatedClock>();
   } else {
-    clock = std::make_unique<engine::RealClock>();
+    auto stepClock = std::make_unique<engine::StepClock>();
+    steps = stepClock.get();
+    clock = std::move(stepClock);
   }
   engine::World world(std::move(clock));
   velquiz_app::EngagementSetup engagement(options, world, true);
@@ -177,9 +181,27 @@ int runWindow(const velquiz_app::CommandLine& options, velquiz_app::SessionSetup
   if (simulated)
     return runScene(
         options, session, world, ui, [&] { world.tick(); }, false);
-  engine::WindowLoop loop(world, *window, pump);
+  engine::WindowLoop loop(world, *steps, *window, pump);
+  engine::WindowRecorder recorder(*window, pump, loop);
   return runScene(
       options, session, world, ui, [&] { loop.frame(); }, true);
+}
+
+// A window run's session played back without a window, on its recorded clock steps and events.
+int runWindowReplay(const velquiz_app::CommandLine& options, velquiz_app::SessionSetup& session) {
+  auto stepClock = std::make_unique<engine::StepClock>();
+  auto& steps = *stepClock;
+  engine::World world(std::move(stepClock));
+  velquiz_app::EngagementSetup engagement(options, world, true);
+  engine::SoftwareRenderer renderer({options.size.width, options.size.height});
+  engine::UiRuntime ui(world, renderer);
+  engine::WindowReplay replay(world, steps, renderer, ui.input());
+  replay.opened();
+  ui.setEventPump([&replay] { replay.pump(); });
+  auto ads = velquiz_app::SetUpAds(options, false, nullptr);
+  if (!ads || !loadScene(world, options.scene)) return kCannotStart;
+  return runScene(
+      options, session, world, ui, [&] { replay.frame(); }, true);
 }
 
 }  // namespace
@@ -193,14 +215,16 @@ int main(int argc, char** argv) {
   if (!session) return kCannotStart;
   if (!applyOverrides(options)) return kCannotStart;
   // The window's own event loop hears SIGINT and SIGTERM (SDL turns them into a quit event).
-  if (options.headless || options.script || options.autoplay) {
+  if (options.headless || options.script || options.autoplay || options.replay) {
     velquiz_app::LockNetworkToFrames();
     velquiz_app::InstallQuitSignals();
   }
   if (!session->start(options)) return kCannotStart;
   velquiz_app::SetUpServices(options);
   engine::Screen::setSize(options.size.width, options.size.height);
-  const int code = options.headless ? runHeadless(options, *session) : runWindow(options, *session);
+  const int code = session->replaysWindow() ? runWindowReplay(options, *session)
+                   : options.headless       ? runHeadless(options, *session)
+                                            : runWindow(options, *session);
   // The saves still queued reach the disk before the exit, not in a static destructor.
   Velquiz::DataManager::Flush();
   return code;

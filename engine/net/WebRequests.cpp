@@ -199,9 +199,17 @@ void WebRequests::poll() {
   } else {
     due = std::exchange(s.early, {});
     if (s.transport)
-      for (auto& completion : s.transport->poll()) due.push_back({std::move(completion), 0, 0});
+      for (auto& completion : s.transport->poll()) {
+        const auto it = s.pending.find(completion.id);
+        const std::uint64_t seq = it == s.pending.end() ? 0 : it->second.seq;
+        due.push_back({std::move(completion), 0, seq});
+      }
+    // In send order, as a replay (in lockstep) hands them out.
+    std::stable_sort(due.begin(), due.end(), [](const Early& a, const Early& b) { return a.seq < b.seq; });
   }
-  const bool recording = lockstep && s.session && !s.session->replaying();
+  // A window run (no lockstep) records too: each answer with the frame that took it and that
+  // frame's clock time, at which its replay hands it over.
+  const bool recording = s.session && !s.session->replaying();
   // All operations are completed before any callback runs, so callbacks see a settled manager
   // and may send, abort or reset freely.
   std::vector<std::shared_ptr<WebRequestOperation>> finished;
@@ -213,9 +221,9 @@ void WebRequests::poll() {
     s.pending.erase(it);
     operation->finish(std::move(early.completion.result));
     if (recording) {
-      const auto* world = World::currentOrNull();
-      s.session->delivered(operation->request(), operation->result(), world ? world->time().frameCount : 0,
-                           NetworkGate::now());
+      auto* world = World::currentOrNull();
+      const double at = lockstep || !world ? NetworkGate::now() : world->clock().now();
+      s.session->delivered(operation->request(), operation->result(), world ? world->time().frameCount : 0, at);
     }
     finished.push_back(std::move(operation));
   }

@@ -33,8 +33,9 @@ class WebRequests {
   // Operations in flight.
   static std::size_t pendingCount();
 
-  // Lockstep only: records every answer to `session`, or, when it replays, takes every answer
-  // from it and sends nothing. Null for neither. The session must outlive its use.
+  // Records every answer to `session` (with or without lockstep), or, when it replays (lockstep
+  // only), takes every answer from it and sends nothing. Null for neither. The session must
+  // outlive its use.
   static void setSession(WebSession* session);
 
   // Replaces the transport. Operations in flight on the old one end as aborted.

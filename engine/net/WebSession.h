@@ -13,8 +13,8 @@ struct ReplayedAnswer {
   double at = 0;
 };
 
-// Where a recorded run's web answers go, or a replayed run's come from (lockstep only; see
-// WebRequests::setSession).
+// Where a recorded run's web answers go, or a replayed run's come from (a replay needs lockstep;
+// see WebRequests::setSession).
 class WebSession {
  public:
   virtual ~WebSession() = default;

@@ -229,8 +229,9 @@ SessionRead ReadSession(std::string_view text) {
       const auto version = line.find("v");
       if (*type != "session" || version == line.end() || !version->is_number_integer())
         return refused(number, "not a session file (no session line)");
-      if (*version != session_file::kVersion)
-        return refused(number, "session version " + version->dump() + "; this build reads version " +
+      if (*version < session_file::kFirstVersion || *version > session_file::kVersion)
+        return refused(number, "session version " + version->dump() + "; this build reads versions " +
+                                   std::to_string(session_file::kFirstVersion) + " to " +
                                    std::to_string(session_file::kVersion));
     } else if (*type == "session") {
       return refused(number, "a second session line");

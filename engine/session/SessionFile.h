@@ -16,7 +16,11 @@ namespace engine {
 // "c", a checksum over the previous line's checksum and this line. An edit anywhere breaks the
 // chain at the edited line; a file cut short lacks its "end" line. See docs/testing.md.
 namespace session_file {
-inline constexpr int kVersion = 1;
+// The newest version, which this build reads with every one before it: 1, a run on the simulated
+// clock; 2, a window run (its clock steps and window events besides).
+inline constexpr int kVersion = 2;
+inline constexpr int kFirstVersion = 1;
+inline constexpr int kWindowVersion = 2;
 // A session file larger than this is not read (nor written: recording stops short of it).
 inline constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 }  // namespace session_file

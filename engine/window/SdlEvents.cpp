@@ -34,12 +34,41 @@ KeyCode KeyFromSdl(int key) {
   }
 }
 
+const char* ToString(WindowEvent event) {
+  switch (event) {
+    case WindowEvent::FocusGained: return "focus";
+    case WindowEvent::FocusLost: return "blur";
+    case WindowEvent::Minimized: return "minimize";
+    case WindowEvent::Restored: return "restore";
+    case WindowEvent::Quit: return "quit";
+  }
+  return "quit";
+}
+
+void ApplyWindowEvent(WindowEvent event, AppSignals& signals, World& world) {
+  switch (event) {
+    case WindowEvent::FocusGained: signals.focusChanged(true); break;
+    case WindowEvent::FocusLost: signals.focusChanged(false); break;
+    case WindowEvent::Minimized: signals.minimized(); break;
+    case WindowEvent::Restored: signals.restored(); break;
+    case WindowEvent::Quit: world.requestQuit(); break;
+  }
+}
+
 SdlEventPump::SdlEventPump(World& world, InputQueue& queue, std::function<ScreenSize()> windowSize)
     : world_(world), queue_(queue), windowSize_(std::move(windowSize)), signals_(world) {}
 
 void SdlEventPump::pump() {
   SDL_Event event;
+  inFrame_ = true;
   while (SDL_PollEvent(&event)) handle(event);
+  inFrame_ = false;
+  if (observer_) observer_->pumped(windowSize_ ? windowSize_() : ScreenSize{});
+}
+
+void SdlEventPump::apply(WindowEvent event) {
+  if (observer_) observer_->windowEvent(event, inFrame_);
+  ApplyWindowEvent(event, signals_, world_);
 }
 
 bool SdlEventPump::wait(double seconds) {
@@ -53,19 +82,19 @@ bool SdlEventPump::wait(double seconds) {
 void SdlEventPump::handle(const SDL_Event& event) {
   using Type = InputEvent::Type;
   switch (event.type) {
-    case SDL_QUIT: world_.requestQuit(); break;
-    case SDL_APP_WILLENTERBACKGROUND: signals_.minimized(); break;
-    case SDL_APP_DIDENTERFOREGROUND: signals_.restored(); break;
+    case SDL_QUIT: apply(WindowEvent::Quit); break;
+    case SDL_APP_WILLENTERBACKGROUND: apply(WindowEvent::Minimized); break;
+    case SDL_APP_DIDENTERFOREGROUND: apply(WindowEvent::Restored); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: signals_.focusChanged(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: signals_.focusChanged(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: apply(WindowEvent::FocusGained); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: apply(WindowEvent::FocusLost); break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: signals_.minimized(); break;
+        case SDL_WINDOWEVENT_HIDDEN: apply(WindowEvent::Minimized); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED: signals_.restored(); break;
-        case SDL_WINDOWEVENT_CLOSE: world_.requestQuit(); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: apply(WindowEvent::Restored); break;
+        case SDL_WINDOWEVENT_CLOSE: apply(WindowEvent::Quit); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (exposed_) exposed_();

@@ -3,19 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "engine/net/WebRequests.h"
 #include "engine/scene/World.h"
+#include "engine/time/Clock.h"
 #include "engine/window/SdlEvents.h"
 #include "engine/window/SdlWindow.h"
 
 namespace engine {
 
-WindowLoop::WindowLoop(World& world, SdlWindow& window, SdlEventPump& pump)
-    : world_(world), window_(window), pump_(pump) {
+WindowLoop::WindowLoop(World& world, StepClock& clock, SdlWindow& window, SdlEventPump& pump)
+    : world_(world), clock_(clock), window_(window), pump_(pump) {
+  startedAt_ = now();
   const char* stats = std::getenv("VELQUIZ_WINDOW_STATS");
   stats_ = stats && *stats && std::string_view(stats) != "0";
   window_.setPaced(false);
@@ -51,6 +54,12 @@ void WindowLoop::frame() {
     t = now();
   }
   pace_.begin(t);
+  // Whole microseconds since the loop started, so that rounding never adds up.
+  const long long total = std::llround((t - startedAt_) * 1e6);
+  const long long step = std::max(0LL, total - stepped_);
+  stepped_ += step;
+  clock_.step(step);
+  if (stepObserver_) stepObserver_(step);
   const auto shown = window_.framesShown();
   world_.tick();
   ++framesRun_;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 namespace engine {
 
 class SdlEventPump;
+class StepClock;
 class SdlWindow;
 class World;
 
@@ -35,21 +38,28 @@ class FramePace {
 };
 
 // The window's frames: waits as FramePace says, in SDL's event wait (input and window events
-// are taken meanwhile), and runs the world's frame.
+// are taken meanwhile), moves the world's step clock by the real time since the last frame (in
+// whole microseconds) and runs the world's frame.
 class WindowLoop {
  public:
-  WindowLoop(World& world, SdlWindow& window, SdlEventPump& pump);
+  WindowLoop(World& world, StepClock& clock, SdlWindow& window, SdlEventPump& pump);
   // Waits until the next frame is due and runs it.
   void frame();
+  // Sees each frame's step (microseconds) before the frame runs (a session recording).
+  void setStepObserver(std::function<void(long long)> observer) { stepObserver_ = std::move(observer); }
 
  private:
   double now() const;
   void report(double at);
 
   World& world_;
+  StepClock& clock_;
   SdlWindow& window_;
   SdlEventPump& pump_;
   FramePace pace_;
+  std::function<void(long long)> stepObserver_;
+  double startedAt_ = 0;
+  long long stepped_ = 0;  // microseconds since startedAt_ handed to the clock
   // VELQUIZ_WINDOW_STATS=1: a line a second on what the loop did.
   bool stats_ = false;
   bool statsStarted_ = false;

@@ -22,6 +22,8 @@
 #include "services/VelquizProcess.h"
 #include "support/Files.h"
 #include "support/HeadlessWorld.h"
+#include "support/Sanitizers.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -212,6 +214,64 @@ TEST_F(SessionProgramTest, BadSessionFilesExitWithTwoNamingTheLineAndLeaveTheDat
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(contents(at("data")), before);
   }
+}
+
+// A player's run of the game in a window (SDL's off-screen driver stands in for the display; no
+// --seed: the session makes the run's seed explicit), its session replayed without one; and that
+// session cut short or edited is refused.
+TEST_F(SessionProgramTest, AWindowRunReplaysHeadlessToTheSameOutputTraceAndLastFrame) {
+#ifdef VELQUIZ_UNDER_ASAN
+  GTEST_SKIP() << "the off-screen driver loads the system's EGL libraries, which keep memory until exit";
+#else
+  const testing_support::ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
+  const testing_support::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const auto played = velquiz("--run-for 0.5 --data-dir '" + at("played").string() + "' --record '" +
+                                  at("w.jsonl").string() + "' --ads-trace '" + at("played.trace").string() +
+                                  "' --screenshot '" + at("played.png").string() + "'",
+                              at("played.out"), at("played.err"));
+  if (played.exitCode == 2 && played.err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << played.err;
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  const auto good = testing_support::readFile(at("w.jsonl"));
+  const auto read = engine::ReadSession(good);
+  ASSERT_TRUE(read.ok()) << read.error;
+  EXPECT_EQ(read.lines.front()["v"], engine::session_file::kWindowVersion);
+  EXPECT_EQ(read.lines.front()["kind"], "window");
+  std::map<std::string, int> kinds;
+  for (const auto& line : read.lines) ++kinds[engine::TextOf(line, "t")];
+  EXPECT_GT(kinds["steps"], 0);
+  EXPECT_GT(kinds["win"], 0);
+
+  const auto replay =
+      velquiz("--replay '" + at("w.jsonl").string() + "' --ads-trace '" + at("replayed.trace").string() +
+                  "' --screenshot '" + at("replayed.png").string() + "'",
+              at("replayed.out"), at("replayed.err"));
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_EQ(testing_support::readFile(at("replayed.out")), testing_support::readFile(at("played.out")));
+  EXPECT_EQ(testing_support::readFile(at("replayed.trace")), testing_support::readFile(at("played.trace")));
+  const auto shot = testing_support::readFile(at("replayed.png"));
+  EXPECT_FALSE(shot.empty());
+  EXPECT_EQ(shot, testing_support::readFile(at("played.png")));
+
+  const auto steps = good.find("\"t\":\"steps\"");
+  ASSERT_NE(steps, std::string::npos);
+  std::string edited = good;
+  const auto digit = good.find("\"d\":[", good.rfind('\n', steps)) + 5;
+  edited[digit] = edited[digit] == '9' ? '8' : '9';
+  std::ofstream(at("cut.jsonl"), std::ios::binary) << good.substr(0, good.size() - 10);
+  std::ofstream(at("edited.jsonl"), std::ios::binary) << edited;
+  fs::create_directories(at("data"));
+  std::ofstream(at("data") / "keep.txt") << "the player's own";
+  const auto before = contents(at("data"));
+  for (const auto& [file, message] : {std::pair{"cut.jsonl", "the line is cut short (at byte "},
+                                      std::pair{"edited.jsonl", "the checksum does not match: the file was edited"}}) {
+    SCOPED_TRACE(file);
+    const auto run =
+        velquiz("--replay '" + at(file).string() + "' --data-dir '" + at("data").string() + "'", at("out"), at("err"));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(contents(at("data")), before);
+  }
+#endif
 }
 
 TEST_F(SessionProgramTest, RunsKeepTheirLastSessionsInTheDataFolder) {

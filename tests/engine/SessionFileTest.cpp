@@ -66,6 +66,10 @@ TEST(SessionFileTest, RefusesFilesThatAreCutShortEditedOrOfAnotherVersionNamingT
   };
   auto otherVersion = kHeader;
   otherVersion["v"] = session_file::kVersion + 1;
+  auto beforeTheFirst = kHeader;
+  beforeTheFirst["v"] = session_file::kFirstVersion - 1;
+  const std::string versionsRead = "; this build reads versions " + std::to_string(session_file::kFirstVersion) +
+                                   " to " + std::to_string(session_file::kVersion);
   const Case cases[] = {
       {"empty", "", 1, "the file is empty"},
       {"cut inside a line", good.substr(0, good.size() - 5), 4,
@@ -78,9 +82,10 @@ TEST(SessionFileTest, RefusesFilesThatAreCutShortEditedOrOfAnotherVersionNamingT
       {"a line dropped", withoutLine(good, 2), 2, "the checksum does not match: the file was edited"},
       {"a line after the end", good + good.substr(0, good.find('\n') + 1), 5, "a line after the end line"},
       {"not JSON", "velquiz\n", 1, "not a JSON object"},
-      {"another version", writeSession({otherVersion}), 1,
-       "session version " + std::to_string(session_file::kVersion + 1) + "; this build reads version " +
-           std::to_string(session_file::kVersion)},
+      {"a newer version", writeSession({otherVersion}), 1,
+       "session version " + std::to_string(session_file::kVersion + 1) + versionsRead},
+      {"a version before the first", writeSession({beforeTheFirst}), 1,
+       "session version " + std::to_string(session_file::kFirstVersion - 1) + versionsRead},
       {"no session line", writeSession({{{"t", "input"}}}), 1, "not a session file (no session line)"},
       {"a second session line", writeSession({kHeader, kHeader}), 2, "a second session line"},
   };
@@ -90,6 +95,17 @@ TEST(SessionFileTest, RefusesFilesThatAreCutShortEditedOrOfAnotherVersionNamingT
     EXPECT_FALSE(read.ok());
     EXPECT_EQ(read.errorLine, c.line);
     EXPECT_EQ(read.error, c.error);
+  }
+}
+
+TEST(SessionFileTest, EveryVersionUpToThisBuildsIsRead) {
+  for (int version = session_file::kFirstVersion; version <= session_file::kVersion; ++version) {
+    SCOPED_TRACE(version);
+    auto header = kHeader;
+    header["v"] = version;
+    const auto read = ReadSession(writeSession({header, {{"t", "steps"}, {"f", 1}, {"d", {16667}}}}));
+    EXPECT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.lines.size(), 2u);
   }
 }
 
