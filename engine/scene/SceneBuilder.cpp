@@ -30,6 +30,14 @@ T valueOr(const nlohmann::json& definition, const char* key, T fallback, const s
 // that large, so such numbers are dropped with a warning and the field keeps its default.
 constexpr double kLargestFieldNumber = 2147483647.0;
 
+bool hasNumberOutOfRange(const nlohmann::json& value) {
+  if (value.is_number_float()) return !(std::fabs(value.get<double>()) <= kLargestFieldNumber);
+  if (value.is_structured())
+    for (const auto& item : value)
+      if (hasNumberOutOfRange(item)) return true;
+  return false;
+}
+
 void dropNumbersOutOfRange(nlohmann::json& value, const std::string& where) {
   if (value.is_number_float()) {
     const double number = value.get<double>();
@@ -58,12 +66,12 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
   }
   // Read in place: only a template instance needs a tree of its own.
   const nlohmann::json* stored = &definition;
-  nlohmann::json expanded;
   if (auto prefab = definition.find("prefab"); prefab != definition.end() && prefab->is_string()) {
     // An instance of a template: its stored form, with this entry's name and flag on top.
     auto source = world_.LoadPrefab(prefab->get<std::string>());
     if (!source) return nullptr;
-    expanded = serialize(*source);
+    // Kept until the fields are filled: they are read from it in place.
+    auto& expanded = *expanded_.emplace_back(std::make_unique<nlohmann::json>(serialize(*source)));
     if (definition.contains("name")) expanded["name"] = definition["name"];
     if (definition.contains("active")) expanded["active"] = definition["active"];
     stored = &expanded;
@@ -99,7 +107,8 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
       component->typeSlot();
       component->enabled_ = valueOr(entry, "enabled", true, type + " on '" + object->path() + "'");
       object->components_.push_back(component);
-      pending_.emplace_back(component, entry.value("fields", nlohmann::json::object()));
+      const auto fields = entry.find("fields");
+      pending_.emplace_back(component, fields == entry.end() ? nullptr : &*fields);
     }
   }
   if (auto children = def.find("children"); children != def.end() && children->is_array())
@@ -108,13 +117,24 @@ std::shared_ptr<GameObject> SceneBuilder::buildNode(const nlohmann::json& defini
 }
 
 void SceneBuilder::fillFields() {
-  for (auto& [component, fields] : pending_) {
-    const std::string owner = ComponentRegistry::nameOf(*component) + " on '" + component->gameObject().path() + "'";
-    dropNumbersOutOfRange(fields, owner);
-    FieldVisitor visitor(FieldVisitor::Mode::Read, fields, *this, owner);
+  static const nlohmann::json kNoFields = nlohmann::json::object();
+  for (auto& [component, stored] : pending_) {
+    std::string owner = ComponentRegistry::nameOf(*component);
+    owner.append(" on '").append(component->gameObject().path()).append("'");
+    const nlohmann::json* fields = stored ? stored : &kNoFields;
+    // Read in place; only values that must be dropped first need a copy.
+    nlohmann::json cleaned;
+    if (hasNumberOutOfRange(*fields)) {
+      cleaned = *fields;
+      dropNumbersOutOfRange(cleaned, owner);
+      fields = &cleaned;
+    }
+    // Reading only finds values, it never changes them.
+    FieldVisitor visitor(FieldVisitor::Mode::Read, const_cast<nlohmann::json&>(*fields), *this, owner);
     component->Reflect(visitor);
   }
   pending_.clear();
+  expanded_.clear();
 }
 
 GameObject* SceneBuilder::resolve(const nlohmann::json& reference) {

@@ -17,6 +17,8 @@ class World;
 // Builds object trees from their stored form (scene files, prefab files, clones).
 // Objects are created first, then the values of their components are filled (so references
 // can point anywhere in the tree), and only then may the world run their lifecycle steps.
+// The values are read from the definitions in place: a definition given to build must stay
+// unchanged until fillFields has run.
 class SceneBuilder final : public ReferenceResolver {
  public:
   SceneBuilder(World& world, bool asTemplate) : world_(world), asTemplate_(asTemplate) {}
@@ -37,7 +39,10 @@ class SceneBuilder final : public ReferenceResolver {
 
   World& world_;
   bool asTemplate_;
-  std::vector<std::pair<std::shared_ptr<Component>, nlohmann::json>> pending_;
+  // Each component with its stored values (null: none).
+  std::vector<std::pair<std::shared_ptr<Component>, const nlohmann::json*>> pending_;
+  // The stored forms of template instances, read by fillFields.
+  std::vector<std::unique_ptr<nlohmann::json>> expanded_;
   std::vector<GameObject*> builtRoots_;
   std::map<int, GameObject*> byOriginalId_;
 };

@@ -249,7 +249,12 @@ void FrameBuilder::assemble(DrawList& frame) {
 }
 
 std::size_t FrameBuilder::newBatch(int order) {
-  building_->batches.push_back({order, seq_++, ++versions_, {}});
+  std::vector<const Node*> nodes;
+  if (!spareNodeLists_.empty()) {
+    nodes = std::move(spareNodeLists_.back());
+    spareNodeLists_.pop_back();
+  }
+  building_->batches.push_back({order, seq_++, ++versions_, std::move(nodes)});
   return building_->batches.size() - 1;
 }
 
@@ -332,6 +337,11 @@ void FrameBuilder::visitCanvasRoot(GameObject& go) {
     return;
   }
   building_ = &cache;
+  // The batches' lists keep their storage for the next canvas laid out.
+  for (auto& old : cache.batches) {
+    old.nodes.clear();
+    spareNodeLists_.push_back(std::move(old.nodes));
+  }
   cache.batches.clear();
   cache.builtAt = build_;
   cache.upTo = drawVersion_;

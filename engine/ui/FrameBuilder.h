@@ -167,6 +167,7 @@ class FrameBuilder {
   std::vector<HitTarget> hits_;
   std::vector<std::unique_ptr<CanvasCache>> canvases_;
   CanvasCache* building_ = nullptr;  // the canvas being laid out
+  std::vector<std::vector<const Node*>> spareNodeLists_;
   std::unordered_map<int, Node> nodes_;
   std::uint64_t versions_ = 0;
   bool rebuildAll_ = true;

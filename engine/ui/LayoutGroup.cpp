@@ -37,6 +37,9 @@ struct Child {
   RectTransform* rect;
   const LayoutElement* element;
   float size[2];  // current size in the parent's rectangle
+  float mainSize = 0;
+  float slot = 0;
+  float flex = 0;
 };
 
 float wished(const LayoutElement* e, int axis) {
@@ -55,15 +58,18 @@ float flexible(const LayoutElement* e, int axis, bool forceExpand) {
 }  // namespace
 
 void HorizontalOrVerticalLayoutGroup::arrange(const Rect& rect) {
-  std::vector<Child> children;
+  // Arranged every time a frame lays the group out: its list keeps its storage, and the look-ups
+  // make no handles.
+  thread_local std::vector<Child> children;
+  children.clear();
   for (const auto& child : gameObject().children()) {
     if (child->destroyed() || !child->activeSelf()) continue;
     RectTransform* rt = RectTransformOf(*child);
     if (!rt) continue;
-    const auto element = child->GetComponent<LayoutElement>();
+    const LayoutElement* element = child->findComponent<LayoutElement>();
     if (element && element->enabled() && element->ignoreLayout()) continue;
     const Rect own = rt->rectIn(rect);
-    children.push_back({rt, element && element->enabled() ? element.get() : nullptr, {own.width, own.height}});
+    children.push_back({rt, element && element->enabled() ? element : nullptr, {own.width, own.height}});
   }
   if (children.empty()) return;
   if (reverseArrangement_) std::reverse(children.begin(), children.end());
@@ -79,31 +85,29 @@ void HorizontalOrVerticalLayoutGroup::arrange(const Rect& rect) {
   const float align[2] = {(anchor % 3) * 0.5f, (anchor / 3) * 0.5f};
 
   const std::size_t n = children.size();
-  std::vector<float> mainSize(n), slot(n), flex(n);
   float used = spacing_ * static_cast<float>(n - 1);
   float flexTotal = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    mainSize[i] = control[main] ? wished(children[i].element, main) : children[i].size[main];
-    flex[i] = flexible(children[i].element, main, expand[main]);
-    used += mainSize[i];
-    flexTotal += flex[i];
+  for (Child& c : children) {
+    c.mainSize = control[main] ? wished(c.element, main) : c.size[main];
+    c.flex = flexible(c.element, main, expand[main]);
+    used += c.mainSize;
+    flexTotal += c.flex;
   }
   const float spare = inner[main] - used;
   float offset = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    slot[i] = mainSize[i];
+  for (Child& c : children) {
+    c.slot = c.mainSize;
     if (spare > 0 && flexTotal > 0) {
-      slot[i] += spare * flex[i] / flexTotal;
-      if (control[main]) mainSize[i] = slot[i];
+      c.slot += spare * c.flex / flexTotal;
+      if (control[main]) c.mainSize = c.slot;
     }
   }
   if (spare > 0 && flexTotal <= 0) offset = spare * align[main];
 
   float position = offset;
-  for (std::size_t i = 0; i < n; ++i) {
-    Child& c = children[i];
+  for (Child& c : children) {
     float size[2];
-    size[main] = mainSize[i];
+    size[main] = c.mainSize;
     if (control[cross]) {
       const float w = wished(c.element, cross);
       size[cross] = expand[cross] || w <= 0 ? inner[cross] : std::min(w, inner[cross]);
@@ -111,9 +115,9 @@ void HorizontalOrVerticalLayoutGroup::arrange(const Rect& rect) {
       size[cross] = c.size[cross];
     }
     float start[2];
-    start[main] = position + (slot[i] - size[main]) * align[main];
+    start[main] = position + (c.slot - size[main]) * align[main];
     start[cross] = (inner[cross] - size[cross]) * align[cross];
-    position += slot[i] + spacing_;
+    position += c.slot + spacing_;
 
     // From the group's top-left corner: x grows right, y grows down.
     const float left = padding().left + start[0];
