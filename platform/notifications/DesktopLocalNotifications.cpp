@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 #include "platform/notifications/LocalNotificationsHost.h"
 
@@ -71,7 +72,27 @@ void DesktopLocalNotifications::load() {
   save();
 }
 
+DesktopLocalNotifications::~DesktopLocalNotifications() { flush(); }
+
 void DesktopLocalNotifications::save() {
+  // A schedule is often rewritten many times in one frame (every notification of a reschedule):
+  // the first change is written at once, the rest of that frame's changes together at the next.
+  const bool inFrames = engine::World::currentOrNull() != nullptr;
+  const int frame = inFrames ? engine::Time::frameCount() : -1;
+  if (inFrames && frame == savedFrame_) {
+    pending_ = true;
+    return;
+  }
+  write();
+  savedFrame_ = frame;
+}
+
+void DesktopLocalNotifications::flush() {
+  if (pending_) write();
+}
+
+void DesktopLocalNotifications::write() {
+  pending_ = false;
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   std::string error;
@@ -153,6 +174,10 @@ void DesktopLocalNotifications::cancelAll(NotificationStatus status) {
 }
 
 void DesktopLocalNotifications::Poll(bool appHasFocus) {
+  if (pending_) {
+    write();
+    savedFrame_ = engine::World::currentOrNull() ? engine::Time::frameCount() : -1;
+  }
   const engine::DateTime now = engine::WallClock::UtcNow();
   std::vector<NotificationRecord> due;
   for (auto& record : state_.notifications) {

@@ -69,6 +69,29 @@ TEST_F(LocalNotificationsTest, AScheduleSurvivesARestartAsJsonWithUtcFireTimes) 
   EXPECT_TRUE(again->deliveredWhileClosed().empty());
 }
 
+// A reschedule sends every notification again in one frame: the file is rewritten once for
+// the frame's first change and once more, at the next frame, for the rest, not once a change.
+TEST_F(LocalNotificationsTest, TheChangesOfOneFrameAreWrittenTogetherAtTheNextFrame) {
+  const auto storedNotifications = [&] {
+    std::ifstream in(file());
+    return nlohmann::json::parse(in).value("notifications", nlohmann::json::array()).size();
+  };
+  auto package = open();
+  setUpChannel(*package);  // the frame's first change: written at once
+  for (int id = 1; id <= 20; ++id) package->SendNotificationWithExplicitID(inHours(id), "channel", id);
+  EXPECT_EQ(storedNotifications(), 0u) << "the rest of the frame waits";
+  frames(1);
+  package->Poll(true);
+  EXPECT_EQ(storedNotifications(), 20u);
+
+  package->CancelNotification(3);  // the first change of this frame
+  package->CancelNotification(4);
+  package.reset();  // what still waits is written when the package goes
+  auto again = open();
+  EXPECT_EQ(again->CheckScheduledNotificationStatus(3), NotificationStatus::Cancelled);
+  EXPECT_EQ(again->CheckScheduledNotificationStatus(4), NotificationStatus::Cancelled);
+}
+
 TEST_F(LocalNotificationsTest, DueNotificationsAreDeliveredByTheWallClockAndShownOnlyWithoutFocus) {
   auto package = open();
   setUpChannel(*package);
