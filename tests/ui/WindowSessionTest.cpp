@@ -51,14 +51,15 @@ class Probe : public engine::Component {
   void OnApplicationPause(bool paused) override { journal.push_back(frameTag().append(paused ? " pause" : " resume")); }
 };
 
-SDL_Event windowEvent(Uint8 which) {
+// The event makers and the window lookup are unused in sanitizer builds, where the test skips.
+[[maybe_unused]] SDL_Event windowEvent(Uint8 which) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = which;
   return e;
 }
 
-SDL_Event mouse(Uint32 type, int x, int y) {
+[[maybe_unused]] SDL_Event mouse(Uint32 type, int x, int y) {
   SDL_Event e{};
   e.type = type;
   e.button.button = SDL_BUTTON_LEFT;
@@ -67,7 +68,7 @@ SDL_Event mouse(Uint32 type, int x, int y) {
   return e;
 }
 
-SDL_Event key(Uint32 type) {
+[[maybe_unused]] SDL_Event key(Uint32 type) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = SDLK_a;
@@ -75,7 +76,7 @@ SDL_Event key(Uint32 type) {
 }
 
 // The one window open (SDL numbers windows from 1).
-SDL_Window* theWindow() {
+[[maybe_unused]] SDL_Window* theWindow() {
   for (Uint32 id = 1; id < 64; ++id)
     if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
   return nullptr;
