@@ -76,10 +76,11 @@ DesktopLocalNotifications::~DesktopLocalNotifications() { flush(); }
 
 void DesktopLocalNotifications::save() {
   // A schedule is often rewritten many times in one frame (every notification of a reschedule):
-  // the first change is written at once, the rest of that frame's changes together at the next.
+  // the first change is written at once, the rest of that frame's changes together when the
+  // frame ends (the host's late update) or at the latest in the next frame.
   const bool inFrames = engine::World::currentOrNull() != nullptr;
   const int frame = inFrames ? engine::Time::frameCount() : -1;
-  if (inFrames && frame == savedFrame_) {
+  if (inFrames && frame == savedFrame_ && !(host_ && host_->frameEnded())) {
     pending_ = true;
     return;
   }
@@ -88,7 +89,9 @@ void DesktopLocalNotifications::save() {
 }
 
 void DesktopLocalNotifications::flush() {
-  if (pending_) write();
+  if (!pending_) return;
+  write();
+  savedFrame_ = engine::World::currentOrNull() ? engine::Time::frameCount() : -1;
 }
 
 void DesktopLocalNotifications::write() {
@@ -174,10 +177,7 @@ void DesktopLocalNotifications::cancelAll(NotificationStatus status) {
 }
 
 void DesktopLocalNotifications::Poll(bool appHasFocus) {
-  if (pending_) {
-    write();
-    savedFrame_ = engine::World::currentOrNull() ? engine::Time::frameCount() : -1;
-  }
+  flush();
   const engine::DateTime now = engine::WallClock::UtcNow();
   std::vector<NotificationRecord> due;
   for (auto& record : state_.notifications) {

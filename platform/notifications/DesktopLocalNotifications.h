@@ -36,7 +36,8 @@ class DesktopLocalNotifications final : public LocalNotifications {
   // Writes what is still waiting, then delivers what has fallen due; the package's host object
   // calls it every frame.
   void Poll(bool appHasFocus);
-  // Writes changes still waiting for the next frame (also done when the package goes).
+  // Writes changes still waiting (the host does at the end of every frame, and the package when
+  // it goes).
   void flush();
   // What fell due while the game was closed, as found when the file was read.
   const std::vector<NotificationRecord>& deliveredWhileClosed() const { return deliveredWhileClosed_; }
@@ -45,7 +46,7 @@ class DesktopLocalNotifications final : public LocalNotifications {
 
  private:
   void load();
-  // Marks the state changed: written now, or with the frame's other changes at the next frame.
+  // Marks the state changed: written now, or with the frame's other changes when it ends.
   void save();
   void write();
   void ensureHost();
